@@ -1,0 +1,30 @@
+# The two set-up commands of the README, plus a few conveniences.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DATA_DIR ?=
+
+.PHONY: deps build play test bench asan clean
+
+deps:
+	bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/gloop $(if $(DATA_DIR),--data-dir $(DATA_DIR))
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD)/gloop_bench
+
+asan: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOOP_SANITIZE=ON -DGLOOP_BUILD_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-asan
