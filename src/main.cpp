@@ -1,0 +1,18 @@
+// gloop: plays the game, or checks its content (`gloop validate`).
+
+#include <iostream>
+
+#include "platform/app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    using namespace platform;
+    int exitCode = 0;
+    bool exit = false;
+    const CommandLine cli = CommandLine::Parse(argc, argv, exitCode, exit);
+    if (exit) return exitCode;
+    if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
+    if (!cli.headless)
+        std::cerr << "gloop: there is no window yet; running headless at the frame rate "
+                     "(Ctrl+C stops)\n";
+    return RunHeadless(cli, !cli.headless);
+}

@@ -1,0 +1,92 @@
+#include "platform/app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Validator.h"
+
+namespace platform {
+
+namespace {
+volatile std::sig_atomic_t g_quit = 0;
+void OnSignal(int) { g_quit = 1; }
+}  // namespace
+
+std::filesystem::path DefaultContentDir() {
+#ifdef GLOOP_DEFAULT_CONTENT_DIR
+    return GLOOP_DEFAULT_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit) {
+    CommandLine cli;
+    std::string content, data;
+    CLI::App app{"Gloop: a sticky jelly climbing puzzle."};
+    app.add_option("--content", content, "Content folder (default: the one built in)");
+    app.add_option("--data-dir", data, "Where saves and logs go (default: $GLOOP_DATA_DIR, "
+                                       "$XDG_DATA_HOME/gloop, ~/.local/share/gloop)");
+    app.add_flag("--headless", cli.headless, "Run without a window");
+    app.add_option("--frames", cli.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", cli.seed, "Random seed for the run");
+    CLI::App* validate = app.add_subcommand("validate", "Check every content file and report problems");
+    validate->add_option("--content", content, "Content folder to check");
+    exit = false;
+    exitCode = 0;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exit = true;
+        exitCode = app.exit(e);
+        return cli;
+    }
+    if (validate->parsed()) cli.command = Command::Validate;
+    cli.contentDir = content.empty() ? DefaultContentDir() : std::filesystem::path(content);
+    cli.dataDir = data;
+    return cli;
+}
+
+int RunValidate(const std::filesystem::path& contentDir) {
+    if (!std::filesystem::is_directory(contentDir)) {
+        std::cerr << "gloop validate: no content folder at " << contentDir << "\n";
+        return 1;
+    }
+    World world;
+    Content content(Content::Options{contentDir, false});
+    ValidationReport report = ValidateContent(content, world);
+    for (const ContentProblem& p : report.problems()) std::cout << p.ToString() << "\n";
+    if (report.empty()) {
+        std::cerr << "gloop validate: " << contentDir.string() << " is clean\n";
+        return 0;
+    }
+    std::cerr << "gloop validate: " << report.size() << " problem(s)\n";
+    return 1;
+}
+
+int RunHeadless(const CommandLine& cli, bool realTime) {
+    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, cli.seed});
+    if (!runtime.Start()) return 1;
+    Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    const auto frame = std::chrono::duration<double>(runtime.options().frameTime);
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; (cli.frames == 0 || i < cli.frames) && !g_quit; ++i) {
+        runtime.Frame();
+        if (realTime) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    Log::Info("Stopped after {} frames", Time::frameCount);
+    return 0;
+}
+
+}  // namespace platform

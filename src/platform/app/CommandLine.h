@@ -1,0 +1,31 @@
+#pragma once
+// The command line: `gloop [options]` plays, `gloop validate` checks content.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+struct CommandLine {
+    enum class Command { Play, Validate };
+    Command command = Command::Play;
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+    bool headless = false;
+    int frames = 0;  // 0: until quit
+    uint64_t seed = 0;
+
+    // Parses argv; on --help or a bad argument prints and sets exitCode.
+    static CommandLine Parse(int argc, char** argv, int& exitCode, bool& exit);
+};
+
+// Runs `gloop validate`: prints each problem as "file: object: field:
+// message" and answers 1 when there is any.
+int RunValidate(const std::filesystem::path& contentDir);
+// Runs the game headless: N frames at the frame rate (or until interrupted).
+int RunHeadless(const CommandLine& cli, bool realTime);
+
+std::filesystem::path DefaultContentDir();
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+#include "platform/core/Fields.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+Fields Fields::Reader(const Json& source, RefResolver* resolver) {
+    return Fields(Mode::Read, &source, resolver);
+}
+Fields Fields::Writer() { return Fields(Mode::Write, nullptr, nullptr); }
+Fields Fields::Lister() { return Fields(Mode::List, nullptr, nullptr); }
+
+void Fields::PushPath(std::string_view part) {
+    if (!path_.empty() && !part.empty() && part.front() != '[') {
+        path_.push_back(path_.back() + "." + std::string(part));
+    } else if (!path_.empty()) {
+        path_.push_back(path_.back() + std::string(part));
+    } else {
+        path_.emplace_back(part);
+    }
+}
+
+void Fields::PopPath() {
+    if (!path_.empty()) path_.pop_back();
+}
+
+void Fields::Problem(std::string message) {
+    problems_.push_back({path_.empty() ? std::string() : path_.back(), std::move(message)});
+}
+
+void Fields::ProblemAt(std::string_view field, std::string message) {
+    PushPath(field);
+    Problem(std::move(message));
+    PopPath();
+}
+
+void Fields::CheckUnknownKeys(std::initializer_list<std::string_view> alsoAllowed) {
+    if (mode_ != Mode::Read || !source_ || !source_->is_object()) return;
+    for (auto it = source_->begin(); it != source_->end(); ++it) {
+        const std::string& key = it.key();
+        const bool known = std::find(names_.begin(), names_.end(), key) != names_.end() ||
+                           std::find(alsoAllowed.begin(), alsoAllowed.end(), key) != alsoAllowed.end();
+        if (!known) ProblemAt(key, "unknown field");
+    }
+}
+
+namespace detail {
+
+bool ExpectNumber(const Json& j, Fields& f) {
+    if (!j.is_number()) return f.Problem("expected a number"), false;
+    return true;
+}
+
+bool ReadFloats(const Json& j, float* out, int n, Fields& f) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n) {
+        f.Problem("expected a list of " + std::to_string(n) + " numbers");
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!j[i].is_number()) return f.Problem("expected a list of numbers"), false;
+    for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
+    return true;
+}
+
+Json Floats(const float* v, int n) {
+    Json a = Json::array();
+    for (int i = 0; i < n; ++i) a.push_back(v[i]);
+    return a;
+}
+
+}  // namespace detail
+
+bool FieldCodec<Quaternion>::Read(const Json& j, Quaternion& q, Fields& f) {
+    Vector3 euler;
+    if (!detail::ReadFloats(j, &euler.x, 3, f)) return false;
+    q = EulerDegrees(euler);
+    return true;
+}
+
+Json FieldCodec<Quaternion>::Write(const Quaternion& q) {
+    const Vector3 e = ToEulerDegrees(q);
+    return detail::Floats(&e.x, 3);
+}
+
+bool FieldCodec<Color>::Read(const Json& j, Color& c, Fields& f) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+                        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        if (!ok) return f.Problem("expected a colour like \"#ffcc00\""), false;
+        c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return true;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float v[4] = {1, 1, 1, 1};
+        if (!detail::ReadFloats(j, v, static_cast<int>(j.size()), f)) return false;
+        c = {v[0], v[1], v[2], v[3]};
+        return true;
+    }
+    f.Problem("expected a colour: [r, g, b, a] or \"#rrggbb\"");
+    return false;
+}
+
+Json FieldCodec<Color>::Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+bool FieldCodec<LayerMask>::Read(const Json& j, LayerMask& m, Fields& f) {
+    if (j.is_number_integer()) {
+        m.value = static_cast<uint32_t>(j.get<int64_t>());
+        return true;
+    }
+    auto one = [&](const Json& name, uint32_t& bits) {
+        if (!name.is_string()) return f.Problem("expected a layer name"), false;
+        const int layer = Layers::NameToLayer(name.get<std::string>());
+        if (layer < 0) return f.Problem("no layer is named \"" + name.get<std::string>() + "\""), false;
+        bits |= 1u << layer;
+        return true;
+    };
+    uint32_t bits = 0;
+    if (j.is_string()) {
+        if (!one(j, bits)) return false;
+    } else if (j.is_array()) {
+        for (const Json& n : j)
+            if (!one(n, bits)) return false;
+    } else {
+        return f.Problem("expected a layer name or a list of layer names"), false;
+    }
+    m.value = bits;
+    return true;
+}
+
+}  // namespace platform

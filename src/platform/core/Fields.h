@@ -1,0 +1,305 @@
+#pragma once
+// One `Describe(Fields&)` per type lists its authored fields; the same list
+// reads content, writes and reads save records, checks content and feeds
+// debug views.
+//
+//   void Describe(Fields& f) override {
+//       f("_levelsData", _levelsData)("isTestingMode", isTestingMode);
+//   }
+
+#include <array>
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/LayerMask.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// Resolves references while content is read: {"ref": id}, {"ref": id,
+// "component": type}, {"asset": path}, {"template": path}.
+class RefResolver {
+public:
+    virtual ~RefResolver() = default;
+    // Null with `error` set when the reference cannot be resolved.
+    virtual Object* Resolve(const Json& ref, std::string& error) = 0;
+};
+
+class Fields;
+
+template <class T>
+concept Described = requires(T& t, Fields& f) { t.Describe(f); };
+
+template <class T>
+struct FieldCodec;  // Read(const Json&, T&, Fields&) -> bool, Write(const T&) -> Json
+
+struct FieldProblem {
+    std::string field;  // "_levels[2]", "_data.idLevel"
+    std::string message;
+};
+
+class Fields {
+public:
+    enum class Mode { Read, Write, List };
+
+    // Reads fields from `source` (an object); unknown keys are problems.
+    static Fields Reader(const Json& source, RefResolver* resolver = nullptr);
+    // Writes fields into a fresh object.
+    static Fields Writer();
+    static Fields Lister();
+
+    Mode mode() const { return mode_; }
+
+    template <class T>
+    Fields& operator()(std::string_view name, T& value) {
+        switch (mode_) {
+            case Mode::List: names_.emplace_back(name); break;
+            case Mode::Write: out_[std::string(name)] = FieldCodec<T>::Write(value); break;
+            case Mode::Read: {
+                names_.emplace_back(name);
+                auto it = source_->find(name);
+                if (it == source_->end()) break;
+                PushPath(name);
+                FieldCodec<T>::Read(*it, value, *this);
+                PopPath();
+                break;
+            }
+        }
+        return *this;
+    }
+
+    // After Describe in read mode: reports keys that name no field.
+    void CheckUnknownKeys(std::initializer_list<std::string_view> alsoAllowed = {});
+
+    void Problem(std::string message);
+    void ProblemAt(std::string_view field, std::string message);
+    const std::vector<FieldProblem>& problems() const { return problems_; }
+    bool ok() const { return problems_.empty(); }
+    const std::vector<std::string>& names() const { return names_; }
+    Json& written() { return out_; }
+    RefResolver* resolver() const { return resolver_; }
+
+    // Nested reading keeps one problem list with full field paths.
+    template <class T>
+    bool ReadNested(const Json& j, T& value, std::string_view pathPart);
+    void PushPath(std::string_view part);
+    void PopPath();
+
+private:
+    Fields(Mode mode, const Json* source, RefResolver* resolver)
+        : mode_(mode), source_(source), resolver_(resolver) {}
+
+    Mode mode_;
+    const Json* source_ = nullptr;
+    RefResolver* resolver_ = nullptr;
+    Json out_ = Json::object();
+    std::vector<std::string> names_;
+    std::vector<FieldProblem> problems_;
+    std::vector<std::string> path_;
+};
+
+// Reads and writes whole records (and objects) through their Describe.
+template <Described T>
+Json WriteRecord(T& record) {
+    Fields f = Fields::Writer();
+    record.Describe(f);
+    return std::move(f.written());
+}
+// Reads what is there; returns the problems (empty when clean).
+template <Described T>
+std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver = nullptr);
+
+// ---- codecs ------------------------------------------------------------------
+
+namespace detail {
+bool ExpectNumber(const Json& j, Fields& f);
+bool ReadFloats(const Json& j, float* out, int n, Fields& f);
+Json Floats(const float* v, int n);
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static bool Read(const Json& j, bool& v, Fields& f) {
+        if (!j.is_boolean()) return f.Problem("expected true or false"), false;
+        v = j.get<bool>();
+        return true;
+    }
+    static Json Write(const bool& v) { return v; }
+};
+
+template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct FieldCodec<T> {
+    static bool Read(const Json& j, T& v, Fields& f) {
+        if (!j.is_number_integer()) {
+            if (j.is_number_float() && j.get<double>() == static_cast<double>(j.get<int64_t>())) {
+                v = static_cast<T>(j.get<int64_t>());
+                return true;
+            }
+            return f.Problem("expected a whole number"), false;
+        }
+        v = j.get<T>();
+        return true;
+    }
+    static Json Write(const T& v) { return v; }
+};
+
+template <class T>
+    requires std::is_floating_point_v<T>
+struct FieldCodec<T> {
+    static bool Read(const Json& j, T& v, Fields& f) {
+        if (!detail::ExpectNumber(j, f)) return false;
+        v = j.get<T>();
+        return true;
+    }
+    static Json Write(const T& v) { return v; }
+};
+
+template <class T>
+    requires std::is_enum_v<T>
+struct FieldCodec<T> {
+    static bool Read(const Json& j, T& v, Fields& f) {
+        std::underlying_type_t<T> raw{};
+        if (!FieldCodec<std::underlying_type_t<T>>::Read(j, raw, f)) return false;
+        v = static_cast<T>(raw);
+        return true;
+    }
+    static Json Write(const T& v) { return static_cast<std::underlying_type_t<T>>(v); }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static bool Read(const Json& j, std::string& v, Fields& f) {
+        if (j.is_null()) return v.clear(), true;
+        if (!j.is_string()) return f.Problem("expected a text"), false;
+        v = j.get<std::string>();
+        return true;
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static bool Read(const Json& j, Vector2& v, Fields& f) { return detail::ReadFloats(j, &v.x, 2, f); }
+    static Json Write(const Vector2& v) { return detail::Floats(&v.x, 2); }
+};
+template <>
+struct FieldCodec<Vector3> {
+    static bool Read(const Json& j, Vector3& v, Fields& f) { return detail::ReadFloats(j, &v.x, 3, f); }
+    static Json Write(const Vector3& v) { return detail::Floats(&v.x, 3); }
+};
+template <>
+struct FieldCodec<Vector4> {
+    static bool Read(const Json& j, Vector4& v, Fields& f) { return detail::ReadFloats(j, &v.x, 4, f); }
+    static Json Write(const Vector4& v) { return detail::Floats(&v.x, 4); }
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quaternion> {
+    static bool Read(const Json& j, Quaternion& q, Fields& f);
+    static Json Write(const Quaternion& q);
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+    static bool Read(const Json& j, Color& c, Fields& f);
+    static Json Write(const Color& c);
+};
+// Layer masks: a number, a layer name, or a list of layer names.
+template <>
+struct FieldCodec<LayerMask> {
+    static bool Read(const Json& j, LayerMask& m, Fields& f);
+    static Json Write(const LayerMask& m) { return m.value; }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool Read(const Json& j, std::vector<T>& v, Fields& f) {
+        if (j.is_null()) return v.clear(), true;
+        if (!j.is_array()) return f.Problem("expected a list"), false;
+        std::vector<T> out(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            f.PushPath("[" + std::to_string(i) + "]");
+            ok = FieldCodec<T>::Read(j[i], out[i], f) && ok;
+            f.PopPath();
+        }
+        v = std::move(out);
+        return ok;
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (const T& x : v) a.push_back(FieldCodec<T>::Write(x));
+        return a;
+    }
+};
+
+// Nested records: any type with a Describe(Fields&).
+template <class T>
+    requires(Described<T> && !std::is_base_of_v<Object, T>)
+struct FieldCodec<T> {
+    static bool Read(const Json& j, T& v, Fields& f) { return f.ReadNested(j, v, ""); }
+    static Json Write(const T& v) { return WriteRecord(const_cast<T&>(v)); }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static bool Read(const Json& j, Ref<T>& v, Fields& f) {
+        if (j.is_null()) return v.reset(), true;
+        if (!j.is_object()) return f.Problem("expected a reference"), false;
+        if (!f.resolver()) return f.Problem("references cannot be resolved here"), false;
+        std::string error;
+        Object* o = f.resolver()->Resolve(j, error);
+        if (!o) return f.Problem(error.empty() ? "unresolved reference" : error), false;
+        T* t = dynamic_cast<T*>(o);
+        if (!t) return f.Problem("the referenced object is of the wrong kind"), false;
+        v = Ref<T>(t);
+        return true;
+    }
+    static Json Write(const Ref<T>& v) {
+        if (!v) return nullptr;
+        return Json{{"instance", AsObject(v.get())->GetInstanceID()}};
+    }
+
+private:
+    static const Object* AsObject(const T* p) {
+        if constexpr (std::is_base_of_v<Object, T>) return p;
+        else return dynamic_cast<const Object*>(p);
+    }
+};
+
+template <class T>
+bool Fields::ReadNested(const Json& j, T& value, std::string_view pathPart) {
+    if (!j.is_object()) return Problem("expected an object"), false;
+    if (!pathPart.empty()) PushPath(pathPart);
+    const Json* saved = source_;
+    auto savedNames = std::move(names_);
+    names_.clear();
+    source_ = &j;
+    const size_t before = problems_.size();
+    value.Describe(*this);
+    CheckUnknownKeys();
+    source_ = saved;
+    names_ = std::move(savedNames);
+    if (!pathPart.empty()) PopPath();
+    return problems_.size() == before;
+}
+
+template <Described T>
+std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver) {
+    if (!j.is_object()) return {{"", "expected an object"}};
+    Fields f = Fields::Reader(j, resolver);
+    record.Describe(f);
+    f.CheckUnknownKeys();
+    return f.problems();
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace platform {
+
+namespace {
+struct Sinks {
+    std::ofstream file;
+    bool echo = true;
+    Log::Capture* capture = nullptr;
+};
+Sinks& S() {
+    static Sinks s;
+    return s;
+}
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(false, text); }
+void Log::Error(std::string_view text) { Write(true, text); }
+
+void Log::Write(bool error, std::string_view text) {
+    Sinks& s = S();
+    if (s.capture) {
+        s.capture->lines_.push_back({error, std::string(text)});
+    } else if (s.echo) {
+        std::cerr << (error ? "error: " : "") << text << '\n';
+    }
+    if (s.file.is_open()) {
+        s.file << (error ? "error: " : "") << text << '\n';
+        s.file.flush();
+    }
+}
+
+void Log::SetFile(const std::filesystem::path& path) {
+    Sinks& s = S();
+    if (s.file.is_open()) s.file.close();
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    s.file.open(path, std::ios::app);
+    if (!s.file) Error("Could not open the log file {}", path.string());
+}
+
+void Log::SetEcho(bool toStderr) { S().echo = toStderr; }
+
+Log::Capture::Capture() : previous_(S().capture) { S().capture = this; }
+Log::Capture::~Capture() { S().capture = previous_; }
+
+bool Log::Capture::Contains(std::string_view text, bool error) const {
+    for (const Line& l : lines_)
+        if (l.error == error && l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int Log::Capture::Count(std::string_view text) const {
+    int n = 0;
+    for (const Line& l : lines_)
+        if (l.text == text) ++n;
+    return n;
+}
+
+std::vector<std::string> Log::Capture::Errors() const {
+    std::vector<std::string> out;
+    for (const Line& l : lines_)
+        if (l.error) out.push_back(l.text);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// Local and world pose, and the ordered hierarchy of scene objects.
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class SceneObject;
+
+class Transform : public Object {
+public:
+    SceneObject* gameObject() const { return gameObject_; }
+
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& d) { localRotation_ = EulerDegrees(d); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return ToEulerDegrees(rotation()); }
+    void SetEulerAngles(const Vector3& d) { SetRotation(EulerDegrees(d)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const {
+        return glm::inverse(rotation()) * d;
+    }
+    Vector3 TransformVector(const Vector3& v) const;
+
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world pose (and as much of the scale as the
+    // new parent allows); otherwise the local pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    bool IsChildOf(const Transform* other) const;
+
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(index); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    Transform* Find(std::string_view childName) const;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    std::vector<Transform*>& Siblings();
+
+    SceneObject* gameObject_ = nullptr;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace platform

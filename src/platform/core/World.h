@@ -1,0 +1,140 @@
+#pragma once
+// Owns every scene object, drives the life cycle in creation order, and holds
+// the routines, delayed calls and deferred destroys.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+// The scene handle of objects kept across scene loads.
+constexpr int kKeptSceneHandle = -1;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of the running game (or test). There is one at a time.
+    static World& Get();
+    static bool Exists();
+
+    // A new object, dormant until Wake: build a whole tree, fill its fields,
+    // then wake it, so that every Awake/OnEnable of the tree runs before any
+    // Start. `parent` may be null (a root of scene `sceneHandle`).
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr, int sceneHandle = 0);
+    // Takes a dormant tree into the world: objects active in the hierarchy
+    // get Awake then OnEnable, object by object, component by component.
+    void Wake(SceneObject* root);
+    // Convenience for code and tests: create and wake at once.
+    SceneObject* Spawn(std::string name, Transform* parent = nullptr);
+
+    // Deferred to the end of the current phase. Destroying a scene object
+    // destroys its children; destroying a component removes it.
+    void Destroy(Object* object);
+    // Runs the pending destroys (also those queued while destroying).
+    void FlushDestroys();
+    // Destroys at once, without life-cycle calls for dormant trees.
+    void DestroyImmediate(Object* object);
+
+    // Roots of every scene, in order.
+    const std::vector<Transform*>& roots() const { return roots_; }
+    std::vector<SceneObject*> RootsOfScene(int sceneHandle) const;
+    // Destroys every root of the scene (not those kept across loads).
+    void DestroyScene(int sceneHandle);
+    void KeepAcrossLoads(SceneObject* object);
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Behaviour* b : behaviours_) {
+            if (!b || !b->IsAlive()) continue;
+            if (!includeInactive && !b->gameObject()->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Behaviour* b : behaviours_) {
+            if (!b || !b->IsAlive()) continue;
+            if (!includeInactive && !b->gameObject()->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(b)) return t;
+        }
+        return nullptr;
+    }
+
+    // Frame phases, called by the frame loop.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunGUI();
+    void RunDueInvokes();
+    // Calls fn for every live, started, active and enabled behaviour, in
+    // creation order (behaviours created meanwhile wait for the next pass).
+    void ForEachActive(const std::function<void(Behaviour&)>& fn);
+
+    RoutineScheduler& routines() { return routines_; }
+
+    // Delayed calls.
+    void AddInvoke(Behaviour* owner, std::string_view name, float seconds, std::function<void()> fn);
+    void CancelInvoke(const Behaviour* owner, std::string_view name);  // "" cancels all
+    bool IsInvoking(const Behaviour* owner, std::string_view name) const;
+
+    size_t objectCount() const { return objects_.size(); }
+    size_t behaviourCount() const;
+
+    // Life cycle plumbing used by SceneObject and Behaviour.
+    void OnComponentAdded(SceneObject& owner, Component& component);
+    void RefreshActive(SceneObject& object);
+    void OnBehaviourEnabledChanged(Behaviour& b);
+    void OnParentChanged(Transform& t, Transform* oldParent);
+
+private:
+    void Activate(SceneObject& o);
+    void Deactivate(SceneObject& o);
+    void AwakeAndEnable(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void DestroyTree(SceneObject& o, bool lifeCycle);
+    void DestroyComponent(Component& c, bool lifeCycle);
+    void Release(SceneObject& o);
+    void Unregister(Behaviour& b);
+    void CompactBehaviours();
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null slots after destroys
+    size_t nullSlots_ = 0;
+    int iterating_ = 0;
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<Ref<Object>> destroyQueue_;
+    bool flushing_ = false;
+
+    struct DelayedCall {
+        Behaviour* owner;
+        std::string name;
+        double due;
+        uint64_t order;
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    std::vector<DelayedCall> invokes_;
+    uint64_t invokeOrder_ = 0;
+
+    RoutineScheduler routines_;
+};
+
+// Shorthands for game code.
+inline void Destroy(Object* object) { World::Get().Destroy(object); }
+inline void Destroy(SceneObject& object) { World::Get().Destroy(&object); }
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+// The content folder: JSON documents, data assets and templates, each loaded
+// once and cached; paths may not leave the folder.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Fields.h"
+#include "platform/scene/DataAsset.h"
+#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/Validation.h"
+
+namespace platform {
+
+class Content : public RefResolver {
+public:
+    struct Options {
+        std::filesystem::path root;
+        // False for the content check: assets are read but not woken.
+        bool wakeAssets = true;
+    };
+    explicit Content(Options options);
+    ~Content() override;
+
+    static Content& Get();
+    static bool Exists();
+
+    const std::filesystem::path& root() const { return root_; }
+    bool wakeAssets() const { return wakeAssets_; }
+    const ProjectSettings& project() const { return project_; }
+
+    // The file for a content path ("scenes/Main.json"); refuses absolute
+    // paths and paths that leave the content folder.
+    std::optional<std::filesystem::path> FilePath(std::string_view path, std::string& error) const;
+    // Parsed once and cached; null with `error` set on failure.
+    const Json* Document(std::string_view path, std::string& error);
+
+    // Data assets and templates by content path; loaded once per run.
+    DataAsset* LoadAsset(std::string_view path, std::string& error);
+    template <class T>
+    T* LoadAsset(std::string_view path) {
+        std::string error;
+        return dynamic_cast<T*>(LoadAsset(path, error));
+    }
+    Template* LoadTemplate(std::string_view path, std::string& error);
+    // Assets under resources/ by name (no folder, no extension).
+    DataAsset* LoadResource(std::string_view name, std::string& error);
+
+    // Resolves {"asset": path} and {"template": path}.
+    Object* Resolve(const Json& ref, std::string& error) override;
+
+    // Problems met while loading (each also written as an error line).
+    const ValidationReport& problems() const { return problems_; }
+    void Report(const ContentProblem& p);
+
+    const std::map<std::string, std::unique_ptr<DataAsset>, std::less<>>& loadedAssets() const {
+        return assets_;
+    }
+
+private:
+    std::filesystem::path root_;
+    bool wakeAssets_;
+    ProjectSettings project_;
+    std::map<std::string, std::unique_ptr<Json>, std::less<>> documents_;
+    std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets_;
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
+    ValidationReport problems_;
+};
+
+// Resource lookup by name: content/resources/<name>.json.
+struct Resources {
+    template <class T>
+    static T* Load(std::string_view name) {
+        std::string error;
+        return dynamic_cast<T*>(Content::Get().LoadResource(name, error));
+    }
+};
+
+}  // namespace platform

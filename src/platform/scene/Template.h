@@ -1,0 +1,25 @@
+#pragma once
+// An authored tree of scene objects (content/templates/...), instantiated at
+// run time. Nested templates appear as instances with field overrides.
+
+#include <string>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class Template : public Object {
+public:
+    Template(std::string path, const Json* document) : path_(std::move(path)), document_(document) {
+        name = path_;
+    }
+    const std::string& path() const { return path_; }
+    const Json& document() const { return *document_; }
+
+private:
+    std::string path_;
+    const Json* document_;  // owned by the content cache
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include "platform/scene/Validator.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/scene/SceneBuilder.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> ContentFiles(const fs::path& root) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".json")
+            files.push_back(fs::relative(it->path(), root).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool Under(const std::string& file, std::string_view folder) { return file.starts_with(folder); }
+
+void CheckTree(Content& content, World& world, const std::string& file, ValidationReport& report) {
+    std::string error;
+    const Json* doc = content.Document(file, error);
+    if (!doc) {
+        report.Add({file, "", "", error});
+        return;
+    }
+    SceneBuilder builder(content, world, file, 0, report);
+    std::vector<SceneObject*> roots = builder.Build(*doc);
+    if (Under(file, "templates/") && roots.size() != 1)
+        report.Add({file, "", "objects", "a template needs exactly one root object, it has " +
+                                             std::to_string(roots.size())});
+    builder.ValidateObjects();
+    for (SceneObject* r : roots) world.DestroyImmediate(r);
+}
+
+}  // namespace
+
+ValidationReport ValidateContent(Content& content, World& world) {
+    ValidationReport report;
+    for (const std::string& file : ContentFiles(content.root())) {
+        if (file == "project.json") continue;  // read when the content was opened
+        std::string error;
+        if (Under(file, "assets/") || Under(file, "resources/")) {
+            DataAsset* asset = content.LoadAsset(file, error);
+            if (!asset) {
+                report.Add({file, "", "", error});
+                continue;
+            }
+            ValidationReport local;
+            local.SetContext(file, asset->name);
+            asset->Validate(local);
+            report.Append(local);
+        } else if (Under(file, "templates/") || Under(file, "scenes/")) {
+            CheckTree(content, world, file, report);
+        } else if (!content.Document(file, error)) {
+            report.Add({file, "", "", error});
+        }
+    }
+    // Problems met while reading assets and templates on the way.
+    ValidationReport all;
+    all.Append(content.problems());
+    all.Append(report);
+    return all;
+}
+
+}  // namespace platform
