@@ -11,7 +11,10 @@
 
 namespace data {
 
-class LevelsData : public engine::ScriptableAsset, public IAwake, public engine::IResetData, public IData {
+class LevelsData : public engine::ScriptableAsset,
+                   public IAwake,
+                   public virtual engine::IResetData,
+                   public IData {
 public:
     void OnAwake() override { Initialize(); }
     void ResetData() override;

@@ -71,6 +71,22 @@ Json Floats(const float* v, int n) {
 
 }  // namespace detail
 
+bool FieldCodec<std::vector<bool>>::Read(const Json& j, std::vector<bool>& v, Fields& f) {
+    if (j.is_null()) return v.clear(), true;
+    if (!j.is_array()) return f.Problem("expected a list"), false;
+    std::vector<bool> out(j.size());
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        f.PushPath("[" + std::to_string(i) + "]");
+        bool b = false;
+        if (FieldCodec<bool>::Read(j[i], b, f)) out[i] = b;
+        else ok = false;
+        f.PopPath();
+    }
+    v = std::move(out);
+    return ok;
+}
+
 bool FieldCodec<Quaternion>::Read(const Json& j, Quaternion& q, Fields& f) {
     Vector3 euler;
     if (!detail::ReadFloats(j, &euler.x, 3, f)) return false;

@@ -242,6 +242,17 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// std::vector<bool> hands out proxies, not bool&.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static bool Read(const Json& j, std::vector<bool>& v, Fields& f);
+    static Json Write(const std::vector<bool>& v) {
+        Json a = Json::array();
+        for (bool x : v) a.push_back(x);
+        return a;
+    }
+};
+
 // Nested records: any type with a Describe(Fields&).
 template <class T>
     requires(Described<T> && !std::is_base_of_v<Object, T>)
