@@ -86,6 +86,7 @@ void RoutineScheduler::Run(const std::shared_ptr<RoutineTask>& task) {
 
 void RoutineScheduler::Finish(const std::shared_ptr<RoutineTask>& task) {
     task->finished = true;
+    dirty_ = true;
     task->handle.destroy();
     task->handle = {};
     // Routines awaiting this one go on at once.
@@ -102,6 +103,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
     auto task = handle.task().lock();
     if (!task || task->finished || task->stopped) return;
     task->stopped = true;
+    dirty_ = true;
     if (!task->running && task->handle) {
         task->handle.destroy();
         task->handle = {};
@@ -125,6 +127,7 @@ void RoutineScheduler::StopAll(const Behaviour* owner) {
 }
 
 void RoutineScheduler::StopEverything() {
+    dirty_ = true;
     for (auto& t : tasks_) {
         t->stopped = true;
         if (!t->running && t->handle) {
@@ -139,8 +142,9 @@ void RoutineScheduler::Resume(WaitKind kind) {
     if (kind == WaitKind::EndOfFrame) ++g_endOfFramePass;
     const size_t n = tasks_.size();
     for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
-        auto t = tasks_[i];
-        if (t->stopped || t->finished || t->running || t->wait != kind) continue;
+        RoutineTask* raw = tasks_[i].get();
+        if (raw->wait != kind || raw->stopped || raw->finished || raw->running) continue;
+        const std::shared_ptr<RoutineTask> t = tasks_[i];  // kept alive while it runs
         bool due = false;
         switch (kind) {
             case WaitKind::NextFrame: due = t->stamp < Time::frameCount; break;
@@ -156,7 +160,8 @@ void RoutineScheduler::Resume(WaitKind kind) {
 }
 
 void RoutineScheduler::Compact() {
-    if (depth_ > 0) return;
+    if (depth_ > 0 || !dirty_) return;
+    dirty_ = false;
     std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) {
         return (t->finished || t->stopped) && !t->running;
     });

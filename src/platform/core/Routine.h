@@ -144,6 +144,7 @@ private:
 
     std::vector<std::shared_ptr<RoutineTask>> tasks_;
     int depth_ = 0;
+    bool dirty_ = false;  // finished or stopped tasks wait to be dropped
 };
 
 }  // namespace platform
