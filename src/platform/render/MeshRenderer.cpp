@@ -1,0 +1,38 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/scene/Registry.h"
+
+namespace platform {
+
+void MeshFilter::Describe(Fields& f) {
+    std::string shape = mesh_ ? mesh_->name : "";
+    f("mesh", shape);
+    if (f.mode() == Fields::Mode::Read) {
+        if (auto m = Mesh::Builtin(shape)) {
+            mesh_ = m;
+        } else {
+            f.ProblemAt("mesh", "no built-in mesh \"" + shape + "\" (Sphere, Cube, Quad)");
+        }
+    }
+}
+
+Bounds MeshRenderer::bounds() const {
+    const MeshFilter* filter = GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh()) return {transform().position(), Vector3(0)};
+    const Bounds local = filter->sharedMesh()->bounds();
+    const Matrix4 m = transform().localToWorldMatrix();
+    Bounds world{Vector3(m * Vector4(local.center, 1)), Vector3(0)};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner = local.center + local.extents * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        world.Encapsulate(Vector3(m * Vector4(corner, 1)));
+    }
+    return world;
+}
+
+GLOOP_REGISTER(MeshFilter, "MeshFilter");
+GLOOP_REGISTER(MeshRenderer, "MeshRenderer");
+
+}  // namespace platform
