@@ -1,0 +1,5 @@
+#include "player/states/HandStateMachine.h"
+
+#include "platform/scene/Registry.h"
+
+GLOOP_REGISTER(States::HandStateMachine, "States.HandStateMachine");
