@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace platform {
@@ -37,6 +38,9 @@ Runtime::Runtime(Options options)
     Random::InitState(seed_);
     Time::Reset();
     Time::fixedDeltaTime = content_.project().physics.fixedDeltaTime;
+    physics_ = std::make_unique<PhysicsWorld>(content_.project());
+    hooks_.physics = [this] { physics_->Step(); };
+    hooks_.contacts = [this] { physics_->ReportContacts(); };
 }
 
 Runtime::~Runtime() {
@@ -112,6 +116,7 @@ void Runtime::Frame(float seconds) {
         ++steps;
     }
     if (steps == maxSteps && accumulator_ > step) accumulator_ = 0;  // too slow: drop the backlog
+    physics_->interpolationAlpha = static_cast<float>(std::clamp(accumulator_ / step, 0.0, 1.0));
     // 5. Update, routines, delayed calls, LateUpdate.
     world_.RunUpdate();
     EndPhase();

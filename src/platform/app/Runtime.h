@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class PhysicsWorld;
+
 class Runtime {
 public:
     struct Options {
@@ -59,6 +61,7 @@ public:
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
 
     World& world() { return world_; }
+    PhysicsWorld& physics() { return *physics_; }
     Content& content() { return content_; }
     SceneManager& scenes() { return scenes_; }
     Hooks& hooks() { return hooks_; }
@@ -74,6 +77,8 @@ private:
 
     Options options_;
     uint64_t seed_;
+    // Declared before the world: colliders leave it while the world is torn down.
+    std::unique_ptr<PhysicsWorld> physics_;
     World world_;
     Content content_;
     SceneManager scenes_;

@@ -1,0 +1,279 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+namespace {
+
+// Who a query may hit: the mask and the trigger rule, per body (cheap
+// culling) and per child collider.
+struct QueryFilter {
+    uint32_t mask;
+    bool hitTriggers;
+
+    bool Body(const btCollisionObject* o) const {
+        const PhysicsBody* b = BodyOf(o);
+        if (!b || !(b->layerBits & mask)) return false;
+        return hitTriggers || !b->trigger;
+    }
+    Collider* Child(const btCollisionObject* o, int childIndex) const {
+        const PhysicsBody* b = BodyOf(o);
+        Collider* c = b ? b->ColliderAt(childIndex) : nullptr;
+        if (!c || !c->isActiveAndEnabled()) return nullptr;
+        if (!(mask & (1u << (c->layer() & 31)))) return nullptr;
+        if (c->isTrigger && !hitTriggers) return nullptr;
+        return c;
+    }
+};
+
+PhysicsWorld* Ready() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (w) w->SyncStructure();
+    return w;
+}
+
+QueryFilter MakeFilter(const PhysicsWorld& w, LayerMask mask, QueryTriggerInteraction q) {
+    const bool hit = q == QueryTriggerInteraction::UseGlobal
+                         ? w.queriesHitTriggers
+                         : q == QueryTriggerInteraction::Collide;
+    return {mask.value, hit};
+}
+
+float Length(float maxDistance) {
+    return std::min(maxDistance, Physics::kMaxQueryDistance);
+}
+
+void Fill(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal,
+          float distance) {
+    hit.point = FromBt(point);
+    hit.normal = glm::normalize(FromBt(normal));
+    hit.distance = distance;
+    hit.collider = c;
+    hit.rigidbody = c->attachedRigidbody();
+    hit.transform = &c->transform();
+}
+
+// Closest hit that passes the filter. The filter group is -1 so that an
+// object whose mask lacks our default group is not skipped.
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    btVector3 from, to, point, normal;
+    Collider* collider = nullptr;
+    ClosestRay(const QueryFilter& f, const btVector3& a, const btVector3& b)
+        : filter(f), from(a), to(b) {
+        m_collisionFilterGroup = -1;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Body(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = filter.Child(r.m_collisionObject, child);
+        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point.setInterpolate3(from, to, r.m_hitFraction);
+        return r.m_hitFraction;
+    }
+};
+
+struct AllRay : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    btVector3 from, to;
+    float length;
+    std::vector<RaycastHit> hits;
+    AllRay(const QueryFilter& f, const btVector3& a, const btVector3& b, float len)
+        : filter(f), from(a), to(b), length(len) {
+        m_collisionFilterGroup = -1;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Body(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = filter.Child(r.m_collisionObject, child);
+        if (!c) return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_collisionObject->getWorldTransform().getBasis() *
+                                                r.m_hitNormalLocal;
+        btVector3 p;
+        p.setInterpolate3(from, to, r.m_hitFraction);
+        const float d = r.m_hitFraction * length;
+        // One hit per collider (a mesh reports each triangle): keep the nearest.
+        auto it = std::find_if(hits.begin(), hits.end(),
+                               [&](const RaycastHit& h) { return h.collider == c; });
+        if (it == hits.end()) {
+            hits.emplace_back();
+            Fill(hits.back(), c, p, n, d);
+        } else if (d < it->distance) {
+            Fill(*it, c, p, n, d);
+        }
+        return m_closestHitFraction;  // keep looking
+    }
+};
+
+struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
+    QueryFilter filter;
+    btVector3 point, normal;
+    Collider* collider = nullptr;
+    explicit ClosestSweep(const QueryFilter& f) : filter(f) { m_collisionFilterGroup = -1; }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Body(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = filter.Child(r.m_hitCollisionObject, child);
+        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        collider = c;
+        point = r.m_hitPointLocal;  // world space for sweeps
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct Overlap : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+    Overlap(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && filter.Body(o);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other =
+            probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = filter.Child(other, probeFirst ? index1 : index0);
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = Ready();
+    const float len = Length(maxDistance);
+    if (!w || glm::length(direction) == 0 || len <= 0) return false;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + glm::normalize(direction) * len);
+    ClosestRay cb(MakeFilter(*w, mask, triggers), from, to);
+    w->bullet().rayTest(from, to, cb);
+    if (!cb.collider) return false;
+    Fill(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * len);
+    return true;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      LayerMask mask, QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, mask, triggers);
+}
+
+bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, LayerMask mask,
+                       QueryTriggerInteraction triggers) {
+    const Vector3 d = end - start;
+    const float len = glm::length(d);
+    if (len == 0) return false;
+    return Raycast(start, d / len, hit, len, mask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, LayerMask mask,
+                                            QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = Ready();
+    const float len = Length(maxDistance);
+    if (!w || glm::length(direction) == 0 || len <= 0) return {};
+    const btVector3 from = ToBt(origin), to = ToBt(origin + glm::normalize(direction) * len);
+    AllRay cb(MakeFilter(*w, mask, triggers), from, to, len);
+    w->bullet().rayTest(from, to, cb);
+    // Bullet reports in broadphase order.
+    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
+    return std::move(cb.hits);
+}
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                         RaycastHit& hit, float maxDistance, LayerMask mask,
+                         QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = Ready();
+    const float len = Length(maxDistance);
+    if (!w || glm::length(direction) == 0 || len <= 0 || radius <= 0) return false;
+    const Vector3 end = origin + glm::normalize(direction) * len;
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(end));
+    ClosestSweep cb(MakeFilter(*w, mask, triggers));
+    w->bullet().convexSweepTest(&sphere, from, to, cb, 0);
+    if (!cb.collider) return false;
+    Fill(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * len);
+    return true;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
+                                              QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = Ready();
+    if (!w || radius <= 0) return {};
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    Overlap cb(MakeFilter(*w, mask, triggers), &probe);
+    w->bullet().contactTest(&probe, cb);
+    return std::move(cb.found);
+}
+
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->IgnoreCollision(a, b, ignore);
+}
+
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
+    const PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->GetIgnoreCollision(a, b);
+}
+
+Vector3 Physics::gravity() {
+    const PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->gravity() : Vector3(0, -9.81f, 0);
+}
+
+void Physics::SetGravity(const Vector3& g) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+}
+
+bool Physics::queriesHitTriggers() {
+    const PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->queriesHitTriggers;
+}
+
+void Physics::SetQueriesHitTriggers(bool value) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->queriesHitTriggers = value;
+}
+
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SyncTransforms();
+}
+
+}  // namespace platform

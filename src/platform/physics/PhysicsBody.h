@@ -1,0 +1,82 @@
+#pragma once
+// Inside the physics folder only: one Bullet object and the colliders it
+// carries, and conversions between glm and Bullet.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+
+struct PhysicsBody {
+    enum class Kind {
+        Static,    // one collider without a rigid body
+        Main,      // a rigid body's solid colliders (or its triggers when it has no solid one)
+        Follower,  // a trigger of a rigid body that also has solid colliders
+    };
+    Kind kind = Kind::Static;
+    Rigidbody* rigidbody = nullptr;
+    std::vector<Collider*> colliders;  // by child index of the compound
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btDefaultMotionState> motion;  // kinematic targets go through it
+    std::unique_ptr<btRigidBody> object;
+    btTransform followerOffset = btTransform::getIdentity();  // in the rigid body's frame
+    uint32_t layerBits = 0;  // every child's layer, for query culling
+    int group = 0, mask = 0;
+    bool trigger = false;
+    bool inWorld = false;
+    std::vector<btCollisionObject*> ignoring;  // pairs switched off on this object
+
+    Collider* ColliderAt(int childIndex) const {
+        if (colliders.empty()) return nullptr;
+        if (colliders.size() == 1 || childIndex < 0 || childIndex >= int(colliders.size()))
+            return colliders.front();
+        return colliders[childIndex];
+    }
+};
+
+inline PhysicsBody* BodyOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr;
+}
+
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// Gives the fixed step its exact substep count: Bullet's own clock would
+// carry rounding leftovers from step to step.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void ResetClock() { m_localTime = 0; }
+};
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+}  // namespace platform

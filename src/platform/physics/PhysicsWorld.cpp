@@ -1,0 +1,602 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+namespace {
+PhysicsWorld* g_current = nullptr;
+
+// Bullet damps as v *= (1 - d)^dt; this matches v *= exp(-drag * dt).
+float ToBulletDamping(float drag) {
+    return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag);
+}
+
+Rigidbody* FindRigidbody(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
+            if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings,
+                           const std::array<uint32_t, 32>& collisionMasks)
+    : bt_(std::make_unique<Bullet>()),
+      gravity_(settings.gravity),
+      substeps_(std::max(1, settings.substeps)),
+      masks_(collisionMasks) {
+    queriesHitTriggers = settings.queriesHitTriggers;
+    bt_->world.setGravity(ToBt(gravity_));
+    // Static bodies only move when we move them; we refresh those ourselves.
+    bt_->world.setForceUpdateAllAabbs(false);
+    bt_->world.setInternalTickCallback(&PhysicsWorld::TickCallback, this, false);
+    g_current = this;
+}
+
+static std::array<uint32_t, 32> MasksOf(const ProjectSettings& project) {
+    std::array<uint32_t, 32> m{};
+    for (int i = 0; i < 32; ++i)
+        m[i] = project.CollisionMask(i);
+    return m;
+}
+
+PhysicsWorld::PhysicsWorld(const ProjectSettings& project)
+    : PhysicsWorld(project.physics, MasksOf(project)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : colliders_) {
+        c->registered_ = false;
+        c->body_ = nullptr;
+        c->attached_ = nullptr;
+    }
+    for (Rigidbody* rb : rigidbodies_) {
+        rb->registered_ = false;
+        rb->body_ = nullptr;
+    }
+    for (auto& b : bodies_)
+        RemoveFromWorld(*b);
+    bodies_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_current;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
+    return bt_->world;
+}
+
+uint32_t PhysicsWorld::CollisionMask(int layer) const {
+    return layer >= 0 && layer < 32 ? masks_[layer] : 0;
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    gravity_ = g;
+    bt_->world.setGravity(ToBt(g));
+    // Bullet skips sleeping bodies here; they would wake with the old value.
+    for (Rigidbody* rb : rigidbodies_)
+        ApplyGravity(*rb);
+}
+
+// ---- registration ----------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.registered_) return;
+    c.registered_ = true;
+    colliders_.push_back(&c);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (!c.registered_) return;
+    DropPairs(&c);
+    if (PhysicsBody* body = c.body_) {
+        if (body->kind == PhysicsBody::Kind::Static) {
+            WakeTouching(*body);
+            DestroyBody(body);
+        } else {
+            // The rigid body is rebuilt without it before the next step or query.
+            body->colliders[c.childIndex_] = nullptr;
+            if (c.attached_) c.attached_->dirty_ = true;
+        }
+    } else if (c.attached_) {
+        c.attached_->dirty_ = true;
+    }
+    c.registered_ = false;
+    c.body_ = nullptr;
+    c.attached_ = nullptr;
+    std::erase(colliders_, &c);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb.registered_) return;
+    rb.registered_ = true;
+    rb.dirty_ = true;
+    rigidbodies_.push_back(&rb);
+    // Colliders below it now move with it.
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    if (!rb.registered_) return;
+    if (rb.body_) {
+        rb.pendingVelocity_ = FromBt(rb.body_->object->getLinearVelocity());
+        rb.pendingAngularVelocity_ = FromBt(rb.body_->object->getAngularVelocity());
+    }
+    std::vector<PhysicsBody*> own;
+    for (auto& b : bodies_)
+        if (b->rigidbody == &rb) own.push_back(b.get());
+    for (PhysicsBody* b : own) {
+        WakeTouching(*b);
+        DestroyBody(b);
+    }
+    for (Collider* c : colliders_) {
+        if (c->attached_ != &rb) continue;
+        DropPairs(c);
+        c->attached_ = nullptr;
+        c->body_ = nullptr;
+    }
+    rb.body_ = nullptr;
+    rb.registered_ = false;
+    std::erase(rigidbodies_, &rb);
+    structureDirty_ = true;
+}
+
+// ---- building bodies ---------------------------------------------------------
+
+void PhysicsWorld::AddToWorld(PhysicsBody& body) {
+    if (body.inWorld) return;
+    bt_->world.addRigidBody(body.object.get(), body.group, body.mask);
+    body.inWorld = true;
+}
+
+void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
+    if (!body.inWorld) return;
+    bt_->world.removeRigidBody(body.object.get());
+    body.inWorld = false;
+}
+
+void PhysicsWorld::DestroyBody(PhysicsBody* body) {
+    RemoveFromWorld(*body);
+    btCollisionObject* obj = body->object.get();
+    for (auto& other : bodies_) {
+        if (std::find(other->ignoring.begin(), other->ignoring.end(), obj) == other->ignoring.end())
+            continue;
+        other->object->setIgnoreCollisionCheck(obj, false);
+        std::erase(other->ignoring, obj);
+    }
+    for (Collider* c : body->colliders)
+        if (c && c->body_ == body) c->body_ = nullptr;
+    if (body->rigidbody && body->rigidbody->body_ == body) body->rigidbody->body_ = nullptr;
+    std::erase_if(bodies_, [&](const auto& p) { return p.get() == body; });
+    ignoresDirty_ = true;
+}
+
+void PhysicsWorld::WakeTouching(PhysicsBody& body) {
+    if (!body.inWorld) return;
+    const btCollisionObject* obj = body.object.get();
+    btDispatcher& d = bt_->dispatcher;
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == obj   ? m->getBody1()
+                                         : m->getBody1() == obj ? m->getBody0()
+                                                                : nullptr;
+        if (other) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+namespace {
+struct ChildPose {
+    Vector3 position;
+    Quaternion rotation;
+};
+
+// Builds the children of `compound` from `colliders`, posed relative to
+// `frame`; records what each was built from.
+void BuildCompound(PhysicsBody& body, const std::vector<Collider*>& colliders,
+                   const btTransform& frame, PhysicsWorld& world) {
+    body.compound = std::make_unique<btCompoundShape>(true, int(colliders.size()));
+    body.shapes.clear();
+    body.colliders.clear();
+    body.layerBits = 0;
+    const btTransform toFrame = frame.inverse();
+    for (Collider* c : colliders) {
+        const Transform& t = c->transform();
+        const Vector3 scale = glm::abs(t.lossyScale());
+        std::unique_ptr<btCollisionShape> shape = c->CreateShape(scale);
+        if (!shape) continue;
+        const btTransform world(ToBt(t.rotation()), ToBt(t.TransformPoint(c->shapeCenter())));
+        body.compound->addChildShape(toFrame * world, shape.get());
+        body.shapes.push_back(std::move(shape));
+        body.colliders.push_back(c);
+        body.layerBits |= 1u << (c->layer() & 31);
+    }
+    (void)world;
+}
+}  // namespace
+
+void PhysicsWorld::RebuildStatic(Collider& c) {
+    if (c.body_) DestroyBody(c.body_);
+    auto body = std::make_unique<PhysicsBody>();
+    body->kind = PhysicsBody::Kind::Static;
+    const Transform& t = c.transform();
+    const btTransform pose = ToBt(t.position(), t.rotation());
+    BuildCompound(*body, {&c}, pose, *this);
+    c.builtKey_ = c.shapeKey();
+    c.builtScale_ = t.lossyScale();
+    c.builtLayer_ = c.layer();
+    c.builtTrigger_ = c.isTrigger;
+    c.builtPosition_ = t.position();
+    c.builtRotation_ = t.rotation();
+    c.parentSeen_ = t.parent();
+    if (body->colliders.empty()) return;  // nothing to collide with
+    body->trigger = c.isTrigger;
+    body->group = int(1u << (c.layer() & 31));
+    body->mask = int(CollisionMask(c.layer()));
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body->compound.get());
+    info.m_startWorldTransform = pose;
+    body->object = std::make_unique<btRigidBody>(info);
+    body->object->setUserPointer(body.get());
+    if (c.isTrigger)
+        body->object->setCollisionFlags(body->object->getCollisionFlags() |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    c.body_ = body.get();
+    c.childIndex_ = 0;
+    PhysicsBody& b = *body;
+    bodies_.push_back(std::move(body));
+    AddToWorld(b);
+    // A trigger must see sleeping bodies enter and leave.
+    if (c.isTrigger) b.object->forceActivationState(DISABLE_DEACTIVATION);
+    ignoresDirty_ = true;
+}
+
+void PhysicsWorld::Rebuild(Rigidbody& rb) {
+    rb.dirty_ = false;
+    Vector3 v = rb.pendingVelocity_, w = rb.pendingAngularVelocity_;
+    if (rb.body_) {
+        v = FromBt(rb.body_->object->getLinearVelocity());
+        w = FromBt(rb.body_->object->getAngularVelocity());
+    }
+    std::vector<PhysicsBody*> old;
+    for (auto& b : bodies_)
+        if (b->rigidbody == &rb) old.push_back(b.get());
+    for (PhysicsBody* b : old)
+        DestroyBody(b);
+
+    std::vector<Collider*> solids, triggers;
+    for (Collider* c : colliders_) {
+        if (c->attached_ != &rb) continue;
+        (c->isTrigger ? triggers : solids).push_back(c);
+        c->builtKey_ = c->shapeKey();
+        c->builtScale_ = c->transform().lossyScale();
+        c->builtLayer_ = c->layer();
+        c->builtTrigger_ = c->isTrigger;
+        c->parentSeen_ = c->transform().parent();
+    }
+    const bool triggerOnly = solids.empty() && !triggers.empty();
+    const Transform& t = rb.transform();
+    const btTransform pose = ToBt(t.position(), t.rotation());
+
+    auto main = std::make_unique<PhysicsBody>();
+    main->kind = PhysicsBody::Kind::Main;
+    main->rigidbody = &rb;
+    main->trigger = triggerOnly;
+    BuildCompound(*main, triggerOnly ? triggers : solids, pose, *this);
+    const int layer = main->colliders.empty() ? t.gameObject()->layer : main->colliders[0]->layer();
+    main->group = int(1u << (layer & 31));
+    main->mask = main->colliders.empty() ? 0 : int(CollisionMask(layer));
+    main->motion = std::make_unique<btDefaultMotionState>(pose);
+    btRigidBody::btRigidBodyConstructionInfo info(0, main->motion.get(), main->compound.get());
+    main->object = std::make_unique<btRigidBody>(info);
+    main->object->setUserPointer(main.get());
+    main->object->setSleepingThresholds(0.1f, 0.1f);
+    for (size_t i = 0; i < main->colliders.size(); ++i) {
+        main->colliders[i]->body_ = main.get();
+        main->colliders[i]->childIndex_ = int(i);
+    }
+    rb.body_ = main.get();
+    PhysicsBody& m = *main;
+    bodies_.push_back(std::move(main));
+    rb.appliedMass_ = rb.appliedDrag_ = rb.appliedAngularDrag_ = -1;
+    rb.appliedConstraints_ = static_cast<RigidbodyConstraints>(-1);  // a fresh body has none
+    ConfigureMain(rb, m);
+    if (!rb.isKinematic_) {
+        m.object->setLinearVelocity(ToBt(v) * m.object->getLinearFactor());
+        m.object->setAngularVelocity(ToBt(w) * m.object->getAngularFactor());
+    }
+    rb.writtenPosition_ = rb.currentPosition_ = rb.previousPosition_ = t.position();
+    rb.writtenRotation_ = rb.currentRotation_ = rb.previousRotation_ = t.rotation();
+
+    // Triggers of a body that also has solid colliders ride along separately,
+    // so that the solid part keeps pushing.
+    if (!triggerOnly) {
+        for (Collider* c : triggers) {
+            auto f = std::make_unique<PhysicsBody>();
+            f->kind = PhysicsBody::Kind::Follower;
+            f->rigidbody = &rb;
+            f->trigger = true;
+            const Transform& ct = c->transform();
+            const btTransform cpose = ToBt(ct.position(), ct.rotation());
+            BuildCompound(*f, {c}, cpose, *this);
+            if (f->colliders.empty()) continue;
+            f->followerOffset = pose.inverse() * cpose;
+            f->group = int(1u << (c->layer() & 31));
+            f->mask = int(CollisionMask(c->layer()));
+            btRigidBody::btRigidBodyConstructionInfo finfo(0, nullptr, f->compound.get());
+            finfo.m_startWorldTransform = cpose;
+            f->object = std::make_unique<btRigidBody>(finfo);
+            f->object->setUserPointer(f.get());
+            f->object->setCollisionFlags(f->object->getCollisionFlags() |
+                                         btCollisionObject::CF_KINEMATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            f->object->setIgnoreCollisionCheck(m.object.get(), true);
+            c->body_ = f.get();
+            c->childIndex_ = 0;
+            PhysicsBody& fb = *f;
+            bodies_.push_back(std::move(f));
+            AddToWorld(fb);
+            fb.object->forceActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+    ignoresDirty_ = true;
+}
+
+void PhysicsWorld::ConfigureMain(Rigidbody& rb, PhysicsBody& body) {
+    btRigidBody& o = *body.object;
+    RemoveFromWorld(body);
+    int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (rb.isKinematic_) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        o.setCollisionFlags(flags);
+        o.setMassProps(0, btVector3(0, 0, 0));
+        o.setLinearVelocity(btVector3(0, 0, 0));
+        o.setAngularVelocity(btVector3(0, 0, 0));
+        body.motion->setWorldTransform(o.getWorldTransform());
+    } else {
+        // A kinematic body's velocity is only its last move: none carries over.
+        if (o.isKinematicObject()) {
+            o.setLinearVelocity(btVector3(0, 0, 0));
+            o.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        o.setCollisionFlags(flags);
+        btVector3 inertia(0, 0, 0);
+        const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
+        if (body.compound->getNumChildShapes() > 0)
+            body.compound->calculateLocalInertia(mass, inertia);
+        o.setMassProps(mass, inertia);
+        rb.appliedMass_ = rb.mass;
+    }
+    o.updateInertiaTensor();
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    AddToWorld(body);
+    ApplyRigidbodySettings(rb);
+    ApplyGravity(rb);
+    if (rb.isKinematic_ || body.trigger) {
+        o.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        o.forceActivationState(ACTIVE_TAG);
+        o.setDeactivationTime(0);
+    }
+}
+
+void PhysicsWorld::ApplyMotionType(Rigidbody& rb) {
+    if (!rb.body_) return;
+    if (!rb.isKinematic_ && rb.hasMoveTarget_) {
+        // A move asked for while kinematic lands before the body goes dynamic.
+        rb.body_->object->setWorldTransform(ToBt(rb.movePosition_, rb.moveRotation_));
+        rb.hasMoveTarget_ = false;
+    }
+    ConfigureMain(rb, *rb.body_);
+}
+
+void PhysicsWorld::ApplyGravity(Rigidbody& rb) {
+    if (!rb.body_) return;
+    btRigidBody& o = *rb.body_->object;
+    if (rb.useGravity_) {
+        o.setFlags(o.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        o.setGravity(ToBt(gravity_));
+    } else {
+        o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        o.setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::ApplyRigidbodySettings(Rigidbody& rb) {
+    PhysicsBody* body = rb.body_;
+    if (!body) return;
+    btRigidBody& o = *body->object;
+    if (!rb.isKinematic_ && rb.mass != rb.appliedMass_) {
+        btVector3 inertia(0, 0, 0);
+        const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
+        if (body->compound->getNumChildShapes() > 0)
+            body->compound->calculateLocalInertia(mass, inertia);
+        o.setMassProps(mass, inertia);
+        o.updateInertiaTensor();
+        rb.appliedMass_ = rb.mass;
+    }
+    if (rb.drag != rb.appliedDrag_ || rb.angularDrag != rb.appliedAngularDrag_) {
+        o.setDamping(ToBulletDamping(rb.drag), ToBulletDamping(rb.angularDrag));
+        rb.appliedDrag_ = rb.drag;
+        rb.appliedAngularDrag_ = rb.angularDrag;
+    }
+    if (rb.constraints != rb.appliedConstraints_) {
+        using C = RigidbodyConstraints;
+        auto free = [&](C c) { return HasConstraint(rb.constraints, c) ? 0.0f : 1.0f; };
+        o.setLinearFactor(btVector3(free(C::FreezePositionX), free(C::FreezePositionY),
+                                    free(C::FreezePositionZ)));
+        o.setAngularFactor(btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY),
+                                     free(C::FreezeRotationZ)));
+        // Bullet only scales pushes by the factors; a set velocity would still drift.
+        o.setLinearVelocity(o.getLinearVelocity() * o.getLinearFactor());
+        o.setAngularVelocity(o.getAngularVelocity() * o.getAngularFactor());
+        rb.appliedConstraints_ = rb.constraints;
+    }
+}
+
+// ---- keeping Bullet in step with the scene -------------------------------------
+
+void PhysicsWorld::SyncStructure() {
+    if (structureDirty_) {
+        structureDirty_ = false;
+        for (Collider* c : colliders_) {
+            Rigidbody* rb = FindRigidbody(*c);
+            if (rb && !rb->registered_) rb = nullptr;
+            c->parentSeen_ = c->transform().parent();
+            if (rb != c->attached_) {
+                if (c->attached_) c->attached_->dirty_ = true;
+                if (c->body_ && c->body_->kind == PhysicsBody::Kind::Static) DestroyBody(c->body_);
+                DropPairs(c);
+                c->attached_ = rb;
+                c->body_ = nullptr;
+            }
+            if (rb && !c->body_) rb->dirty_ = true;
+            if (!rb && !c->body_) RebuildStatic(*c);
+        }
+    }
+    for (Rigidbody* rb : rigidbodies_)
+        if (rb->dirty_) Rebuild(*rb);
+    if (ignoresDirty_) RefreshIgnores();
+}
+
+bool PhysicsWorld::ColliderChanged(Collider& c) const {
+    const Transform& t = c.transform();
+    return c.shapeKey() != c.builtKey_ || t.lossyScale() != c.builtScale_ ||
+           c.layer() != c.builtLayer_ || c.isTrigger != c.builtTrigger_;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    SyncStructure();
+    for (Collider* c : colliders_) {
+        const Transform& t = c->transform();
+        if (t.parent() != c->parentSeen_) {
+            structureDirty_ = true;  // may have moved under (or out of) a rigid body
+            continue;
+        }
+        if (ColliderChanged(*c)) {
+            if (c->attached_) {
+                c->attached_->dirty_ = true;
+            } else {
+                DropPairs(c);
+                RebuildStatic(*c);
+            }
+            continue;
+        }
+        if (c->attached_ || !c->body_) continue;
+        const Vector3 p = t.position();
+        const Quaternion q = t.rotation();
+        if (p == c->builtPosition_ && q == c->builtRotation_) continue;
+        PhysicsBody& b = *c->body_;
+        b.object->setWorldTransform(ToBt(p, q));
+        b.object->setInterpolationWorldTransform(b.object->getWorldTransform());
+        bt_->world.updateSingleAabb(b.object.get());
+        WakeTouching(b);
+        c->builtPosition_ = p;
+        c->builtRotation_ = q;
+    }
+    SyncStructure();
+    for (Rigidbody* rb : rigidbodies_) {
+        ApplyRigidbodySettings(*rb);
+        PhysicsBody* body = rb->body_;
+        if (!body || rb->isKinematic_) continue;
+        const Transform& t = rb->transform();
+        const Vector3 p = t.position();
+        const Quaternion q = t.rotation();
+        if (p == rb->writtenPosition_ && q == rb->writtenRotation_) continue;
+        // Moved through its transform: a teleport that keeps the velocity.
+        btRigidBody& o = *body->object;
+        o.setWorldTransform(ToBt(p, q));
+        o.setInterpolationWorldTransform(o.getWorldTransform());
+        bt_->world.updateSingleAabb(&o);
+        o.activate(true);
+        rb->writtenPosition_ = rb->currentPosition_ = rb->previousPosition_ = p;
+        rb->writtenRotation_ = rb->currentRotation_ = rb->previousRotation_ = q;
+    }
+    UpdateFollowers();
+}
+
+void PhysicsWorld::UpdateFollowers() {
+    for (auto& b : bodies_) {
+        if (b->kind != PhysicsBody::Kind::Follower || !b->rigidbody || !b->rigidbody->body_)
+            continue;
+        const btTransform pose =
+            b->rigidbody->body_->object->getWorldTransform() * b->followerOffset;
+        b->object->setWorldTransform(pose);
+    }
+}
+
+void PhysicsWorld::PushRigidbodies() {
+    for (Rigidbody* rb : rigidbodies_) {
+        PhysicsBody* body = rb->body_;
+        if (!body) continue;
+        btRigidBody& o = *body->object;
+        rb->stepStartVelocity_ = FromBt(o.getLinearVelocity());
+        if (!rb->isKinematic_) continue;
+        // Kinematic: MovePosition's target, else wherever its transform is now.
+        btTransform target = o.getWorldTransform();
+        const Transform& t = rb->transform();
+        if (rb->hasMoveTarget_) {
+            target = ToBt(rb->movePosition_, rb->moveRotation_);
+        } else if (t.position() != rb->writtenPosition_ || t.rotation() != rb->writtenRotation_) {
+            target = ToBt(t.position(), t.rotation());
+        }
+        body->motion->setWorldTransform(target);
+    }
+}
+
+void PhysicsWorld::PullRigidbodies() {
+    for (Rigidbody* rb : rigidbodies_) {
+        PhysicsBody* body = rb->body_;
+        if (!body) continue;
+        const btTransform& pose = body->object->getWorldTransform();
+        const Vector3 p = FromBt(pose.getOrigin());
+        const Quaternion q = FromBt(pose.getRotation());
+        Transform& t = rb->transform();
+        t.SetPositionAndRotation(p, q);
+        // Read back: a parent's inverse may round, and the next step compares.
+        rb->writtenPosition_ = t.position();
+        rb->writtenRotation_ = t.rotation();
+        rb->previousPosition_ = rb->currentPosition_;
+        rb->previousRotation_ = rb->currentRotation_;
+        rb->currentPosition_ = p;
+        rb->currentRotation_ = q;
+        rb->hasMoveTarget_ = false;
+    }
+}
+
+void PhysicsWorld::TickCallback(btDynamicsWorld* world, float timeStep) {
+    auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
+    ++self->substepsRun_;
+    self->UpdateFollowers();
+    self->onSubstep.Invoke(timeStep);
+}
+
+void PhysicsWorld::Step() {
+    Step(Time::fixedDeltaTime);
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (dt <= 0) return;
+    SyncTransforms();
+    PushRigidbodies();
+    substepsRun_ = 0;
+    const float h = dt / float(substeps_);
+    bt_->world.ResetClock();
+    // The small extra keeps float rounding from dropping the last substep.
+    bt_->world.stepSimulation(dt + h * 1e-3f, substeps_, h);
+    PullRigidbodies();
+}
+
+}  // namespace platform

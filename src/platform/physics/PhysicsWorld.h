@@ -1,0 +1,130 @@
+#pragma once
+// The Bullet world of a run: bodies built from colliders and rigid bodies,
+// the fixed step, contact reports and the layer collision matrix.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/physics/Collision.h"
+#include "platform/scene/ProjectSettings.h"
+
+class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
+class btCollisionObject;
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+struct PhysicsBody;
+
+class PhysicsWorld {
+  public:
+    // `collisionMasks[layer]`: the layers that layer collides with.
+    PhysicsWorld(const PhysicsSettings& settings, const std::array<uint32_t, 32>& collisionMasks);
+    // From the project: its physics settings and collision matrix.
+    explicit PhysicsWorld(const ProjectSettings& project);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the running game (or test), null when there is none.
+    static PhysicsWorld* Current();
+
+    // One fixed step of Time::fixedDeltaTime: pushes kinematic targets and
+    // moved colliders, steps Bullet in `substeps` substeps and writes the
+    // dynamic poses back to their transforms.
+    void Step();
+    void Step(float dt);
+    // Contact reports of the last step: trigger enter/stay/exit and
+    // collision enter/exit.
+    void ReportContacts();
+    // Builds what was added or changed and takes moved transforms in.
+    // Queries call the cheap part (new and removed colliders) themselves.
+    void SyncTransforms();
+    void SyncStructure();
+
+    // Run inside Bullet's internal tick, once per substep, with its length.
+    Event<float> onSubstep;
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(const Vector3& g);
+    bool queriesHitTriggers = true;
+    int substeps() const { return substeps_; }
+    uint32_t CollisionMask(int layer) const;
+    // The fraction of a fixed step the frame has run past the last step.
+    float interpolationAlpha = 1;
+
+    // Ignore twice and restore once: still ignored.
+    void IgnoreCollision(Collider* a, Collider* b, bool ignore);
+    bool GetIgnoreCollision(const Collider* a, const Collider* b) const;
+
+    btDiscreteDynamicsWorld& bullet();
+    size_t bodyCount() const { return bodies_.size(); }
+    int substepsRun() const { return substepsRun_; }
+
+    // Called by colliders and rigid bodies as they are enabled and disabled.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    // A rigid body's kinematic or gravity switch, applied now when built.
+    void ApplyMotionType(Rigidbody& rb);
+    void ApplyGravity(Rigidbody& rb);
+
+  private:
+    struct Bullet;
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        std::vector<ContactPoint> contacts;  // as seen from a
+    };
+
+    void Rebuild(Rigidbody& rb);
+    void RebuildStatic(Collider& c);
+    void DestroyBody(PhysicsBody* body);
+    void AddToWorld(PhysicsBody& body);
+    void RemoveFromWorld(PhysicsBody& body);
+    void ConfigureMain(Rigidbody& rb, PhysicsBody& body);
+    void ApplyRigidbodySettings(Rigidbody& rb);
+    void WakeTouching(PhysicsBody& body);
+    void RefreshIgnores();
+    void UpdateFollowers();
+    void PushRigidbodies();
+    void PullRigidbodies();
+    bool ColliderChanged(Collider& c) const;
+    void DropPairs(const Collider* c);
+    void ReindexPairs();
+    static void TickCallback(btDynamicsWorld* world, float timeStep);
+    void DeliverTrigger(const Pair& p, int kind);
+    void DeliverCollision(const Pair& p, bool enter);
+
+    std::unique_ptr<Bullet> bt_;
+    Vector3 gravity_;
+    int substeps_;
+    std::array<uint32_t, 32> masks_;
+    std::vector<Collider*> colliders_;     // registered, in registration order
+    std::vector<Rigidbody*> rigidbodies_;  // registered, in registration order
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    bool structureDirty_ = false;
+    bool ignoresDirty_ = false;
+    int substepsRun_ = 0;
+
+    struct IgnoreEntry {
+        Ref<Collider> a, b;
+        int count = 0;
+    };
+    std::vector<IgnoreEntry> ignores_;
+
+    // Pairs touching after the last step, in the order they were found.
+    std::vector<Pair> pairs_;
+    std::unordered_map<uint64_t, size_t> pairIndex_;
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace platform {
+
+class SphereCollider : public Collider {
+  public:
+    Vector3 center{0};
+    float radius = 0.5f;
+
+    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    Vector3 shapeCenter() const override { return center; }
+    void Describe(Fields& f) override;
+
+  protected:
+    ShapeKey shapeKey() const override { return {center.x, center.y, center.z, radius}; }
+};
+
+}  // namespace platform

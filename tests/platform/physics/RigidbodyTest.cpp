@@ -1,0 +1,291 @@
+// Rigid bodies in the fixed step: falling and landing, kinematic switches,
+// per-body gravity, forces, constraints, interpolation, compound bodies,
+// content loading and determinism.
+
+#include <cstring>
+
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+using RigidbodyTest = PhysicsTest;
+
+TEST_F(RigidbodyTest, FallingSphereLandsOnStaticBoxAndComesToRest) {
+    Box("floor", {0, 0, 0}, {10, 1, 10});
+    SceneObject* ball = Sphere("ball", {0, 3, 0}, 0.5f);
+    Rigidbody* rb = Body(ball);
+    Step(10);
+    EXPECT_LT(ball->transform().position().y, 3.0f) << "it falls";
+    EXPECT_LT(rb->velocity().y, -1.0f);
+    Step(140);
+    // Resting on the floor's top face (y = 0.5) with its radius below it.
+    EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 0.05f);
+    EXPECT_EQ(rb->position(), ball->transform().position());
+}
+
+TEST_F(RigidbodyTest, SwitchesBetweenDynamicAndKinematicAtRunTime) {
+    SceneObject* ball = Sphere("ball", {0, 5, 0}, 0.5f);
+    Rigidbody* rb = Body(ball);
+    Step(10);
+    const float fallen = ball->transform().position().y;
+    ASSERT_LT(fallen, 5.0f);
+
+    rb->SetVelocity(Vector3(0));
+    rb->SetIsKinematic(true);
+    EXPECT_TRUE(rb->isKinematic());
+    rb->MovePosition({2, 6, 0});
+    Step();
+    EXPECT_EQ(ball->transform().position(), Vector3(2, 6, 0)) << "kinematic follows MovePosition";
+    Step(20);
+    EXPECT_EQ(ball->transform().position(), Vector3(2, 6, 0)) << "and does not fall";
+
+    // Moving its transform moves a kinematic body too.
+    ball->transform().SetPosition({1, 6, 0});
+    Step();
+    EXPECT_EQ(rb->position(), Vector3(1, 6, 0));
+
+    rb->SetIsKinematic(false);
+    Step(10);
+    EXPECT_LT(ball->transform().position().y, 5.9f) << "dynamic again: it falls";
+    EXPECT_FLOAT_EQ(ball->transform().position().x, 1.0f);
+}
+
+TEST_F(RigidbodyTest, KinematicBodyPushesDynamicOnes) {
+    SceneObject* pusher = Box("pusher", {-2, 0, 0}, {1, 1, 1});
+    Rigidbody* k = Body(pusher, true);
+    SceneObject* ball = Sphere("ball", {0, 0, 0}, 0.5f);
+    Body(ball, false, false);
+    for (int i = 1; i <= 40; ++i) {
+        k->MovePosition({-2 + 0.05f * i, 0, 0});
+        Step();
+    }
+    // The pusher's face is at x = 0.5; the ball stays ahead of it.
+    EXPECT_GT(ball->transform().position().x, 0.5f + 0.5f - 0.05f);
+}
+
+TEST_F(RigidbodyTest, GravityCanBeSwitchedOffPerBody) {
+    Rigidbody* off = Body(Sphere("off", {0, 5, 0}, 0.5f), false, false);
+    Rigidbody* on = Body(Sphere("on", {3, 5, 0}, 0.5f));
+    Step(25);
+    EXPECT_EQ(off->position().y, 5.0f);
+    EXPECT_LT(on->position().y, 4.0f);
+
+    // Without gravity a set velocity carries on unchanged.
+    off->SetVelocity({1, 0, 0});
+    Step(50);
+    EXPECT_NEAR(off->position().x, 1.0f, 1e-4f);
+    EXPECT_EQ(off->position().y, 5.0f);
+
+    off->SetUseGravity(true);
+    Step(10);
+    EXPECT_LT(off->position().y, 5.0f);
+}
+
+TEST_F(RigidbodyTest, ForceModesChangeTheVelocityAsDocumented) {
+    // Mass 2, one 0.02 s step, a push of 10 along x.
+    struct Case {
+        ForceMode mode;
+        float expected;
+    } cases[] = {
+        {ForceMode::Force, 10 / 2.0f * 0.02f},
+        {ForceMode::Acceleration, 10 * 0.02f},
+        {ForceMode::Impulse, 10 / 2.0f},
+        {ForceMode::VelocityChange, 10},
+    };
+    for (const Case& c : cases) {
+        SceneObject* o = Sphere("ball", {0, 0, 0}, 0.5f);
+        Rigidbody* rb = Body(o, false, false);
+        rb->mass = 2;
+        Step();  // built and settled
+        rb->AddForce({10, 0, 0}, c.mode);
+        Step();
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << "mode " << int(c.mode);
+        Step();
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << "applied once, mode " << int(c.mode);
+        world().DestroyImmediate(o);
+    }
+}
+
+TEST_F(RigidbodyTest, ImpulseWakesASleepingBody) {
+    Box("floor", {0, 0, 0}, {10, 1, 10});
+    Rigidbody* rb = Body(Sphere("ball", {0, 1, 0}, 0.5f));
+    Step();
+    rb->Sleep();
+    ASSERT_TRUE(rb->IsSleeping());
+    rb->AddForce({0, 5, 0}, ForceMode::Impulse);
+    EXPECT_FALSE(rb->IsSleeping());
+    Step(5);
+    EXPECT_GT(rb->position().y, 1.1f);
+}
+
+TEST_F(RigidbodyTest, FrozenAxesDoNotMove) {
+    Rigidbody* rb = Body(Sphere("ball", {0, 0, 0}, 0.5f), false, false);
+    rb->constraints = RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation;
+    rb->SetVelocity({1, 0, 1});
+    rb->SetAngularVelocity({0, 0, 3});
+    Step(20);
+    EXPECT_NEAR(rb->position().x, 0.4f, 1e-4f);
+    EXPECT_EQ(rb->position().z, 0.0f);
+    EXPECT_EQ(rb->rotation(), IdentityRotation());
+}
+
+TEST_F(RigidbodyTest, InterpolatesBetweenTheLastTwoSteps) {
+    Rigidbody* rb = Body(Sphere("ball", {0, 0, 0}, 0.5f), false, false);
+    rb->interpolation = RigidbodyInterpolation::Interpolate;
+    rb->SetVelocity({5, 0, 0});
+    Step(2);
+    const float x = rb->position().x;  // 0.2 after two steps
+    EXPECT_NEAR(rb->InterpolatedPosition(0).x, x - 0.1f, 1e-5f);
+    EXPECT_NEAR(rb->InterpolatedPosition(0.5f).x, x - 0.05f, 1e-5f);
+    EXPECT_NEAR(rb->InterpolatedPosition(1).x, x, 1e-5f);
+
+    rb->interpolation = RigidbodyInterpolation::None;
+    EXPECT_EQ(rb->InterpolatedPosition(0).x, x);
+
+    // A frame that ends a third of a step past the last step.
+    rb->interpolation = RigidbodyInterpolation::Interpolate;
+    runtime().Frame(Time::fixedDeltaTime * (4.0f / 3.0f));
+    EXPECT_NEAR(physics().interpolationAlpha, 1.0f / 3.0f, 1e-3f);
+    EXPECT_NEAR(rb->InterpolatedPosition().x, rb->position().x - 0.1f * 2.0f / 3.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, CollidersOnChildrenFormOneBodyWithTheirRigidbody) {
+    Box("floor", {0, 0, 0}, {20, 1, 20});
+    SceneObject* root = world().Spawn("dumbbell");
+    root->transform().SetPosition({0, 3, 0});
+    Rigidbody* rb = Body(root);
+    SceneObject* left = Sphere("left", {-1.5f, 3, 0}, 0.5f);
+    SceneObject* right = Sphere("right", {1.5f, 3, 0}, 0.5f);
+    left->transform().SetParent(&root->transform());
+    right->transform().SetParent(&root->transform());
+    Step(150);
+    EXPECT_EQ(left->GetComponent<Collider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(right->GetComponent<Collider>()->attachedRigidbody(), rb);
+    // It rests on both spheres: the body's origin, between them, hangs in the air.
+    EXPECT_NEAR(root->transform().position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(left->transform().position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(right->transform().position().y, 1.0f, 0.03f);
+    EXPECT_EQ(Box("other", {10, 10, 10}, {1, 1, 1})->GetComponent<Collider>()->attachedRigidbody(),
+              nullptr);
+}
+
+TEST_F(RigidbodyTest, DisablingAColliderRemovesItFromTheWorld) {
+    SceneObject* floor = Box("floor", {0, 0, 0}, {10, 1, 10});
+    Rigidbody* rb = Body(Sphere("ball", {0, 1, 0}, 0.5f));
+    Step(30);
+    ASSERT_NEAR(rb->position().y, 1.0f, 0.03f);
+    floor->GetComponent<Collider>()->SetEnabled(false);
+    Step(30);
+    EXPECT_LT(rb->position().y, 0.0f) << "the resting ball wakes and falls through";
+}
+
+TEST_F(RigidbodyTest, StaticCollidersFollowTheirTransformAndEdits) {
+    SceneObject* floor = Box("floor", {0, 0, 0}, {10, 1, 10});
+    Rigidbody* rb = Body(Sphere("ball", {0, 1, 0}, 0.5f));
+    Step(30);
+    // Raising the floor lifts the ball resting on it: top 0.7, ball at 1.2.
+    floor->transform().SetPosition({0, 0.2f, 0});
+    Step(30);
+    EXPECT_NEAR(rb->position().y, 1.2f, 0.03f);
+    // A thicker floor after the collider woke: top 0.9.
+    floor->GetComponent<BoxCollider>()->size = {10, 1.4f, 10};
+    Step(30);
+    EXPECT_NEAR(rb->position().y, 1.4f, 0.03f);
+    // World scale counts too: 1.4 × 1.25 thick, top 1.075.
+    floor->transform().SetLocalScale({1, 1.25f, 1});
+    Step(30);
+    EXPECT_NEAR(rb->position().y, 1.575f, 0.03f);
+}
+
+TEST_F(RigidbodyTest, CapsuleAndMeshCollidersHoldBodiesUp) {
+    // A triangle-mesh floor: two triangles spanning 20 × 20 at y = 0.
+    SceneObject* floor = world().Spawn("mesh floor");
+    floor->AddComponent<MeshCollider>()->SetMesh(
+        {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
+    SceneObject* capsule = world().Spawn("capsule");
+    capsule->transform().SetPosition({0, 3, 0});
+    auto* c = capsule->AddComponent<CapsuleCollider>();
+    c->radius = 0.25f;
+    c->height = 2;
+    Rigidbody* rb = Body(capsule);
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    Step(150);
+    // Standing upright on its lower cap.
+    EXPECT_NEAR(rb->position().y, 1.0f, 0.05f);
+}
+
+TEST_F(RigidbodyTest, SubstepCallbacksRunOncePerSubstep) {
+    std::vector<float> ticks;
+    physics().onSubstep.Add(this,
+                            std::function<void(float)>([&](float dt) { ticks.push_back(dt); }));
+    Step(3);
+    const int n = physics().substeps();
+    ASSERT_EQ(ticks.size(), size_t(3 * n));
+    for (float dt : ticks)
+        EXPECT_FLOAT_EQ(dt, Time::fixedDeltaTime / n);
+    physics().onSubstep.RemoveAll(this);
+}
+
+TEST_F(RigidbodyTest, BodiesAuthoredInContentSimulate) {
+    content.Write("scenes/Main.json", R"({"objects": [
+        {"id": "floor", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        {"id": "ball", "position": [0, 4, 0], "layer": 7, "components": [
+            {"type": "SphereCollider", "radius": 0.25, "center": [0, 0, 0]},
+            {"type": "Rigidbody", "mass": 2, "drag": 0, "useGravity": true, "isKinematic": false,
+             "constraints": 8, "interpolation": 1}]},
+        {"id": "post", "position": [3, 1, 0], "components": [
+            {"type": "CapsuleCollider", "radius": 0.2, "height": 1, "direction": 1, "isTrigger": true}]}
+    ]})");
+    StartRuntime("Main");
+    Step(150);
+    auto* ball = world().FindObjectOfType<Rigidbody>();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->mass, 2.0f);
+    EXPECT_EQ(ball->constraints, RigidbodyConstraints::FreezePositionZ);
+    EXPECT_NEAR(ball->position().y, 0.75f, 0.03f);
+    auto* post = world().FindObjectOfType<CapsuleCollider>();
+    ASSERT_NE(post, nullptr);
+    EXPECT_TRUE(post->isTrigger);
+}
+
+// The same scripted scene, built and run twice, ends bitwise equal.
+TEST_F(RigidbodyTest, SameScriptedSceneRunsBitwiseEqual) {
+    auto run = [&] {
+        StartRuntime();
+        Box("floor", {0, 0, 0}, {20, 1, 20});
+        for (int i = 0; i < 6; ++i)
+            Box("wall" + std::to_string(i), {-6.0f + 2.5f * i, 1.5f, 0}, {0.5f, 2, 2});
+        std::vector<Rigidbody*> bodies;
+        for (int i = 0; i < 8; ++i) {
+            SceneObject* o =
+                i % 2 ? Sphere("s", {-4.0f + i, 3.0f + 0.3f * i, 0.1f * i}, 0.4f)
+                      : Box("b", {-4.0f + i, 4.0f + 0.2f * i, -0.1f * i}, {0.6f, 0.6f, 0.6f});
+            bodies.push_back(Body(o));
+        }
+        std::vector<float> trace;
+        for (int s = 0; s < 200; ++s) {
+            if (s == 50) bodies[3]->AddForce({3, 4, 0}, ForceMode::Impulse);
+            if (s == 80) bodies[4]->SetIsKinematic(true);
+            if (s == 81) bodies[4]->MovePosition({0, 3, 0});
+            if (s == 120) bodies[4]->SetIsKinematic(false);
+            Step();
+        }
+        for (Rigidbody* rb : bodies) {
+            const Vector3 p = rb->position();
+            const Quaternion q = rb->rotation();
+            trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return trace;
+    };
+    const std::vector<float> first = run();
+    const std::vector<float> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+}  // namespace
+}  // namespace physics_test
