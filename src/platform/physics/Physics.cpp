@@ -134,7 +134,9 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
         Collider* c = filter.Child(r.m_hitCollisionObject, child);
-        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        // Bullet answers 0 for a collider the sphere starts in; that one is not hit.
+        if (!c || r.m_hitFraction <= 0 || r.m_hitFraction > m_closestHitFraction)
+            return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         collider = c;
         point = r.m_hitPointLocal;  // world space for sweeps
