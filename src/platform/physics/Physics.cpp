@@ -172,7 +172,61 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The deepest push out of each solid collider the probe sphere touches.
+struct Depenetration : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* probe;
+    std::vector<std::pair<Collider*, btVector3>> pushes;
+    Depenetration(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && filter.Body(o);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        const float depth = -cp.getDistance();
+        if (depth <= 0) return 0;
+        const bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other =
+            probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = filter.Child(other, probeFirst ? index1 : index0);
+        if (!c) return 0;
+        // The normal on B points from B toward A.
+        const btVector3 push = (probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * depth;
+        auto it =
+            std::find_if(pushes.begin(), pushes.end(), [c](const auto& p) { return p.first == c; });
+        if (it == pushes.end()) {
+            pushes.emplace_back(c, push);
+        } else if (push.length2() > it->second.length2()) {
+            it->second = push;
+        }
+        return 0;
+    }
+};
+
 }  // namespace
+
+bool Physics::SphereDepenetration(const Vector3& center, float radius, LayerMask mask,
+                                  Vector3& push) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w || radius <= 0) return false;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    Depenetration cb(MakeFilter(*w, mask, QueryTriggerInteraction::Ignore), &probe);
+    w->bullet().contactTest(&probe, cb);
+    if (cb.pushes.empty()) return false;
+    btVector3 sum(0, 0, 0);
+    for (const auto& [c, p] : cb.pushes)
+        sum += p;
+    push = FromBt(sum);
+    return true;
+}
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {

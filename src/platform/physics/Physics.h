@@ -45,6 +45,12 @@ class Physics {
         const Vector3& center, float radius, LayerMask mask = LayerMask::All(),
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // How far a sphere must move to stop overlapping the solid colliders on
+    // the mask (the pushes of every touching collider added up); false when
+    // it overlaps none.
+    static bool SphereDepenetration(const Vector3& center, float radius, LayerMask mask,
+                                    Vector3& push);
+
     // Counted: ignoring a pair twice and restoring it once leaves it ignored.
     static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
     static bool GetIgnoreCollision(const Collider* a, const Collider* b);

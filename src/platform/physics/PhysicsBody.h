@@ -25,6 +25,9 @@ struct PhysicsBody {
     Rigidbody* rigidbody = nullptr;
     std::vector<Collider*> colliders;  // by child index of the compound
     std::unique_ptr<btCompoundShape> compound;
+    // What Bullet collides: the compound, or its only child when that sits
+    // at the body's origin (cheaper contact algorithms).
+    btCollisionShape* shape = nullptr;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btDefaultMotionState> motion;  // kinematic targets go through it
     std::unique_ptr<btRigidBody> object;

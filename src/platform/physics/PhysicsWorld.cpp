@@ -203,9 +203,9 @@ struct ChildPose {
 };
 
 // Builds the children of `compound` from `colliders`, posed relative to
-// `frame`; records what each was built from.
+// `frame`, the pose of `owner`; records what each was built from.
 void BuildCompound(PhysicsBody& body, const std::vector<Collider*>& colliders,
-                   const btTransform& frame, PhysicsWorld& world) {
+                   const btTransform& frame, const Transform& owner) {
     body.compound = std::make_unique<btCompoundShape>(true, int(colliders.size()));
     body.shapes.clear();
     body.colliders.clear();
@@ -222,7 +222,10 @@ void BuildCompound(PhysicsBody& body, const std::vector<Collider*>& colliders,
         body.colliders.push_back(c);
         body.layerBits |= 1u << (c->layer() & 31);
     }
-    (void)world;
+    body.shape = body.compound.get();
+    if (body.colliders.size() == 1 && &body.colliders[0]->transform() == &owner &&
+        body.colliders[0]->shapeCenter() == Vector3(0))
+        body.shape = body.shapes[0].get();
 }
 }  // namespace
 
@@ -232,7 +235,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
     body->kind = PhysicsBody::Kind::Static;
     const Transform& t = c.transform();
     const btTransform pose = ToBt(t.position(), t.rotation());
-    BuildCompound(*body, {&c}, pose, *this);
+    BuildCompound(*body, {&c}, pose, t);
     c.builtKey_ = c.shapeKey();
     c.builtScale_ = t.lossyScale();
     c.builtLayer_ = c.layer();
@@ -244,7 +247,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
     body->trigger = c.isTrigger;
     body->group = int(1u << (c.layer() & 31));
     body->mask = int(CollisionMask(c.layer()));
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body->compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body->shape);
     info.m_startWorldTransform = pose;
     body->object = std::make_unique<btRigidBody>(info);
     body->object->setUserPointer(body.get());
@@ -292,12 +295,12 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
     main->kind = PhysicsBody::Kind::Main;
     main->rigidbody = &rb;
     main->trigger = triggerOnly;
-    BuildCompound(*main, triggerOnly ? triggers : solids, pose, *this);
+    BuildCompound(*main, triggerOnly ? triggers : solids, pose, t);
     const int layer = main->colliders.empty() ? t.gameObject()->layer : main->colliders[0]->layer();
     main->group = int(1u << (layer & 31));
     main->mask = main->colliders.empty() ? 0 : int(CollisionMask(layer));
     main->motion = std::make_unique<btDefaultMotionState>(pose);
-    btRigidBody::btRigidBodyConstructionInfo info(0, main->motion.get(), main->compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(0, main->motion.get(), main->shape);
     main->object = std::make_unique<btRigidBody>(info);
     main->object->setUserPointer(main.get());
     main->object->setSleepingThresholds(0.1f, 0.1f);
@@ -328,12 +331,12 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
             f->trigger = true;
             const Transform& ct = c->transform();
             const btTransform cpose = ToBt(ct.position(), ct.rotation());
-            BuildCompound(*f, {c}, cpose, *this);
+            BuildCompound(*f, {c}, cpose, ct);
             if (f->colliders.empty()) continue;
             f->followerOffset = pose.inverse() * cpose;
             f->group = int(1u << (c->layer() & 31));
             f->mask = int(CollisionMask(c->layer()));
-            btRigidBody::btRigidBodyConstructionInfo finfo(0, nullptr, f->compound.get());
+            btRigidBody::btRigidBodyConstructionInfo finfo(0, nullptr, f->shape);
             finfo.m_startWorldTransform = cpose;
             f->object = std::make_unique<btRigidBody>(finfo);
             f->object->setUserPointer(f.get());
@@ -374,8 +377,7 @@ void PhysicsWorld::ConfigureMain(Rigidbody& rb, PhysicsBody& body) {
         o.setCollisionFlags(flags);
         btVector3 inertia(0, 0, 0);
         const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
-        if (body.compound->getNumChildShapes() > 0)
-            body.compound->calculateLocalInertia(mass, inertia);
+        if (!body.colliders.empty()) body.shape->calculateLocalInertia(mass, inertia);
         o.setMassProps(mass, inertia);
         rb.appliedMass_ = rb.mass;
     }
@@ -421,8 +423,7 @@ void PhysicsWorld::ApplyRigidbodySettings(Rigidbody& rb) {
     if (!rb.isKinematic_ && rb.mass != rb.appliedMass_) {
         btVector3 inertia(0, 0, 0);
         const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
-        if (body->compound->getNumChildShapes() > 0)
-            body->compound->calculateLocalInertia(mass, inertia);
+        if (!body->colliders.empty()) body->shape->calculateLocalInertia(mass, inertia);
         o.setMassProps(mass, inertia);
         o.updateInertiaTensor();
         rb.appliedMass_ = rb.mass;

@@ -60,6 +60,19 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (w != Vector3(0)) body_->object->activate(true);
 }
 
+void Rigidbody::ApplyCorrection(const Vector3& delta, const Vector3& velocityChange) {
+    Built();
+    if (!body_ || isKinematic_) return;
+    btRigidBody& b = *body_->object;
+    btTransform t = b.getWorldTransform();
+    t.setOrigin(t.getOrigin() + ToBt(delta));
+    // Both the world and the interpolation transform: Bullet writes the
+    // motion state from the latter after the step.
+    b.setCenterOfMassTransform(t);
+    b.setLinearVelocity(b.getLinearVelocity() + ToBt(velocityChange));
+    b.activate(true);
+}
+
 Vector3 Rigidbody::position() const {
     Built();
     return body_ ? FromBt(body_->object->getWorldTransform().getOrigin()) : transform().position();

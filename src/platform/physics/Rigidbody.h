@@ -63,6 +63,12 @@ class Rigidbody : public Behaviour {
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& q);
 
+    // 1 / mass for a dynamic body, 0 for a kinematic one.
+    float inverseMass() const { return isKinematic_ || mass <= 0 ? 0.0f : 1.0f / mass; }
+    // Moves the body by `delta` and changes its velocity by
+    // `velocityChange` at once; meant for solvers running inside a substep.
+    void ApplyCorrection(const Vector3& delta, const Vector3& velocityChange);
+
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
 
