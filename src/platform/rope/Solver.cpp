@@ -1,0 +1,236 @@
+#include "platform/rope/Solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Fields.h"
+#include "platform/rope/Attachment.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeBodies.h"
+#include "platform/scene/Registry.h"
+
+namespace platform::rope {
+
+int Solver::Allocate(int count) {
+    // First fit in the freed ranges, else grow.
+    int run = 0;
+    for (int i = 0; i < static_cast<int>(used_.size()); ++i) {
+        run = used_[i] ? 0 : run + 1;
+        if (run == count) {
+            const int first = i - count + 1;
+            std::fill(used_.begin() + first, used_.begin() + first + count, true);
+            return first;
+        }
+    }
+    const int first = static_cast<int>(used_.size());
+    used_.resize(first + count, true);
+    positions.resize(first + count, Vector4(0));
+    velocities.resize(first + count, Vector4(0));
+    invMasses.resize(first + count, 0);
+    previous_.resize(first + count, Vector3(0));
+    return first;
+}
+
+void Solver::Release(int first, int count) {
+    for (int i = first; i < first + count && i < static_cast<int>(used_.size()); ++i) {
+        used_[i] = false;
+        invMasses[i] = 0;
+        velocities[i] = Vector4(0);
+    }
+}
+
+void Solver::Register(Rope* rope) {
+    if (std::find(ropes_.begin(), ropes_.end(), rope) == ropes_.end()) ropes_.push_back(rope);
+}
+
+void Solver::Unregister(Rope* rope) { std::erase(ropes_, rope); }
+
+void Solver::OnEnable() {}
+void Solver::OnDisable() {}
+
+Vector3 Solver::ToWorld(const Vector3& p) const {
+    return identity_ ? p : Vector3(toWorld_ * Vector4(p, 1));
+}
+Vector3 Solver::ToSolver(const Vector3& p) const {
+    return identity_ ? p : Vector3(toSolver_ * Vector4(p, 1));
+}
+
+void Solver::Substep(float dt) {
+    if (dt <= 0 || positions.empty()) return;
+    toWorld_ = transform().localToWorldMatrix();
+    identity_ = toWorld_ == Matrix4(1);
+    toSolver_ = identity_ ? Matrix4(1) : glm::inverse(toWorld_);
+    const Vector3 g = identity_ ? gravity : Vector3(toSolver_ * Vector4(gravity, 0));
+    const size_t n = positions.size();
+    previous_.resize(n);
+    std::vector<float> w(invMasses);
+    std::vector<bool> held(n, false);
+
+    struct BodyEnd {
+        int index;
+        Rigidbody* body;
+        Vector3 start;
+    };
+    std::vector<BodyEnd> bodies;
+    std::vector<const Rope*> active;
+    for (Rope* rope : ropes_) {
+        if (!rope->isActiveAndEnabled() || rope->solverIndices_.empty()) continue;
+        active.push_back(rope);
+        for (Attachment* a : rope->gameObject()->GetComponents<Attachment>()) {
+            if (!a->enabled() || !a->target()) continue;
+            Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic ? a->targetBody() : nullptr;
+            for (int idx : rope->GroupIndices(a->particleGroup())) {
+                Vector3 p = a->target()->position();
+                float inv = 0;
+                if (body && detail::ReadBody(body, p, inv)) {
+                    positions[idx] = Vector4(ToSolver(p), 0);
+                    w[idx] = inv;
+                    if (inv > 0) bodies.push_back({idx, body, Vector3(positions[idx])});
+                } else {
+                    positions[idx] = Vector4(ToSolver(p), 0);
+                    w[idx] = 0;
+                }
+                held[idx] = true;
+            }
+        }
+        for (PinBatch& batch : rope->pins_.batches()) {
+            auto& cs = batch.constraints();
+            for (int k = 0; k < batch.activeConstraintCount(); ++k) {
+                PinConstraint& c = cs[k];
+                if (c.broken || c.solverIndex < 0 || c.solverIndex >= static_cast<int>(n)) continue;
+                Vector3 p;
+                if (c.collider) {
+                    p = ToSolver(c.collider->transform().TransformPoint(c.offset));
+                } else {
+                    if (!c.anchored) {
+                        c.anchor = Vector3(positions[c.solverIndex]);
+                        c.anchored = true;
+                    }
+                    p = c.anchor;
+                }
+                positions[c.solverIndex] = Vector4(p, 0);
+                w[c.solverIndex] = 0;
+                held[c.solverIndex] = true;
+            }
+        }
+        rope->pins_.ClearDirty();
+    }
+
+    // Predict the free particles.
+    const float keep = std::pow(std::clamp(damping, 0.0f, 1.0f), dt);
+    for (const Rope* rope : active) {
+        for (int i : rope->solverIndices_) {
+            previous_[i] = Vector3(positions[i]);
+            if (held[i] || w[i] <= 0) continue;
+            Vector3 v = Vector3(velocities[i]) * keep + g * dt;
+            velocities[i] = Vector4(v, 0);
+            positions[i] += Vector4(v * dt, 0);
+        }
+    }
+    for (const BodyEnd& b : bodies) previous_[b.index] = b.start;
+
+    // Constraints: alternate the sweep direction for even convergence.
+    for (int it = 0; it < std::max(1, iterations); ++it) {
+        for (const Rope* rope : active) {
+            const auto& els = rope->elements_;
+            const int count = static_cast<int>(els.size());
+            for (int k = 0; k < count; ++k) {
+                const StructuralElement& e = els[it % 2 == 0 ? k : count - 1 - k];
+                const float w1 = w[e.particle1], w2 = w[e.particle2];
+                const float ws = w1 + w2;
+                if (ws <= 0) continue;
+                Vector3 d = Vector3(positions[e.particle2] - positions[e.particle1]);
+                const float len = glm::length(d);
+                if (len < 1e-7f) continue;
+                const Vector3 corr = d * ((len - e.restLength) / (len * ws));
+                positions[e.particle1] += Vector4(corr * w1, 0);
+                positions[e.particle2] -= Vector4(corr * w2, 0);
+            }
+            // The tether: the ends never part further than the rope is long.
+            if (count > 0) {
+                const int a = els.front().particle1, b = els.back().particle2;
+                const float ws = w[a] + w[b];
+                const float rest = rope->restLength();
+                Vector3 d = Vector3(positions[b] - positions[a]);
+                const float len = glm::length(d);
+                if (ws > 0 && len > rest && len > 1e-7f) {
+                    const Vector3 corr = d * ((len - rest) / (len * ws));
+                    positions[a] += Vector4(corr * w[a], 0);
+                    positions[b] -= Vector4(corr * w[b], 0);
+                }
+            }
+        }
+    }
+
+    // Collisions.
+    if (collideWithColliders) {
+        for (const Rope* rope : active) {
+            const float r = rope->thickness();
+            for (int i : rope->solverIndices_) {
+                if (held[i] || w[i] <= 0) continue;
+                Vector3 push;
+                if (detail::Depenetrate(ToWorld(Vector3(positions[i])), r, collisionMask, push)) {
+                    const Vector3 local = identity_ ? push : Vector3(toSolver_ * Vector4(push, 0));
+                    positions[i] += Vector4(local, 0);
+                    // Friction: the particle keeps little of its sliding.
+                    const Vector3 moved = Vector3(positions[i]) - previous_[i];
+                    const Vector3 n = glm::normalize(local);
+                    const Vector3 tangential = moved - n * glm::dot(moved, n);
+                    positions[i] -= Vector4(tangential * 0.5f, 0);
+                }
+            }
+        }
+    }
+    if (collideParticles) {
+        float radius = 0;
+        for (const Rope* rope : active) radius = std::max(radius, rope->thickness());
+        CollideParticles(radius);
+    }
+
+    // Velocities from the positions, and the bodies' share back to them.
+    for (const Rope* rope : active)
+        for (int i : rope->solverIndices_)
+            if (!held[i] && w[i] > 0) velocities[i] = Vector4((Vector3(positions[i]) - previous_[i]) / dt, 0);
+    for (const BodyEnd& b : bodies) {
+        const Vector3 delta = Vector3(positions[b.index]) - b.start;
+        if (glm::dot(delta, delta) == 0) continue;
+        const Vector3 worldDelta = identity_ ? delta : Vector3(toWorld_ * Vector4(delta, 0));
+        detail::MoveBody(b.body, worldDelta, dt, maxBodySpeed);
+    }
+}
+
+void Solver::CollideParticles(float radius) {
+    // Few particles: all pairs, skipping close neighbours on the same rope.
+    const float minDist = 2 * radius;
+    const float min2 = minDist * minDist;
+    std::vector<std::pair<int, const Rope*>> all;
+    for (const Rope* rope : ropes_) {
+        if (!rope->isActiveAndEnabled()) continue;
+        for (int i : rope->solverIndices_) all.emplace_back(i, rope);
+    }
+    for (size_t a = 0; a < all.size(); ++a) {
+        for (size_t b = a + 1; b < all.size(); ++b) {
+            const int i = all[a].first, j = all[b].first;
+            if (all[a].second == all[b].second && std::abs(i - j) <= 2) continue;
+            const float wi = invMasses[i], wj = invMasses[j];
+            if (wi + wj <= 0) continue;
+            Vector3 d = Vector3(positions[j] - positions[i]);
+            const float l2 = glm::dot(d, d);
+            if (l2 >= min2 || l2 < 1e-12f) continue;
+            const float len = std::sqrt(l2);
+            const Vector3 corr = d * ((len - minDist) / (len * (wi + wj)));
+            positions[i] += Vector4(corr * wi, 0);
+            positions[j] -= Vector4(corr * wj, 0);
+        }
+    }
+}
+
+void Solver::Describe(Fields& f) {
+    f("collideWithColliders", collideWithColliders)("collideParticles", collideParticles)(
+        "collisionMask", collisionMask)("iterations", iterations)("damping", damping)(
+        "maxBodySpeed", maxBodySpeed)("gravity", gravity);
+}
+
+GLOOP_REGISTER(Solver, "rope.Solver");
+
+}  // namespace platform::rope

@@ -1,0 +1,64 @@
+#pragma once
+// Position-based (XPBD) rope particles. Stepped inside the physics step, once
+// per substep, so the pull between ropes and rigid bodies goes both ways: an
+// attached body is a particle with the body's inverse mass, and its
+// correction goes back into the body's position and velocity.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
+#include "platform/core/Math.h"
+
+namespace platform::rope {
+
+class Rope;
+
+class Solver : public Behaviour {
+public:
+    // The two collision switches.
+    bool collideWithColliders = true;
+    bool collideParticles = true;
+    // What particles collide with.
+    LayerMask collisionMask{0xffffffffu};
+    int iterations = 8;
+    // Velocity kept per second (air drag).
+    float damping = 0.5f;
+    // The most speed a rope correction may give an attached body.
+    float maxBodySpeed = 20;
+    Vector3 gravity{0, -9.81f, 0};
+
+    // Particles by solver index: positions in the solver's space, w unused.
+    std::vector<Vector4> positions;
+    std::vector<Vector4> velocities;
+    std::vector<float> invMasses;
+
+    // Takes `count` particles for a rope; answers the first solver index.
+    int Allocate(int count);
+    void Release(int first, int count);
+    const std::vector<Rope*>& ropes() const { return ropes_; }
+
+    // One substep of `dt` seconds.
+    void Substep(float dt);
+
+    Vector3 ToWorld(const Vector3& p) const;
+    Vector3 ToSolver(const Vector3& p) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Describe(Fields& f) override;
+
+private:
+    friend class Rope;
+    void Register(Rope* rope);
+    void Unregister(Rope* rope);
+    void CollideParticles(float radius);
+
+    std::vector<Rope*> ropes_;
+    std::vector<Vector3> previous_;
+    std::vector<bool> used_;
+    Matrix4 toWorld_{1}, toSolver_{1};
+    bool identity_ = true;
+};
+
+}  // namespace platform::rope

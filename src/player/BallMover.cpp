@@ -1,0 +1,269 @@
+#include "player/BallMover.h"
+
+#include <algorithm>
+
+#include "game/PlayerData.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Registry.h"
+#include "player/BlobScaler.h"
+#include "player/GameCore.h"
+#include "player/JellyMesh.h"
+#include "player/RopeSolver.h"
+
+using platform::Physics;
+using platform::RaycastHit;
+using platform::Time;
+using platform::Vector3;
+
+namespace {
+constexpr float kProbeReach = 0.8f;     // line-cast probe, each way
+constexpr float kSweepReach = 0.6f;     // sphere-cast probe around the target
+constexpr float kSweepRadius = 0.1f;
+constexpr float kStickOffset = 0.1f;    // the stick point sits this far off the surface
+constexpr float kStickDistance2 = 0.1f; // squared distance at which a ball sticks
+}  // namespace
+
+void BallMover::Awake() {
+    if (JellyMesh* jelly = _jellyMesh.get()) jelly->SetEnabled(false);
+    needState = BallState::MidAir;
+    currentState_ = BallState::MidAir;
+    if (platform::Renderer* r = _renderer.get()) _meshMaterial = r->material();
+}
+
+void BallMover::SwitchState() {
+    platform::Rigidbody* rb = _rigidbody.get();
+    platform::Collider* col = _collider.get();
+    BlobScaler* blob = _blobScaler.get();
+    auto free = [&] {
+        if (blob) {
+            blob->state = BlobState::MidAir;
+            blob->normalScale = 1;
+        }
+    };
+    switch (needState) {
+        case BallState::MidAir:
+        case BallState::Recovering:
+            if (rb) {
+                rb->SetVelocity(Vector3(0));
+                rb->SetIsKinematic(false);
+                rb->SetUseGravity(true);
+            }
+            _stickTime = 0;
+            if (col) col->SetEnabled(needState == BallState::MidAir);
+            free();
+            break;
+        case BallState::Picked:
+            if (rb) {
+                rb->SetIsKinematic(false);
+                rb->SetVelocity(Vector3(0));
+                rb->SetUseGravity(false);
+            }
+            if (col) col->SetEnabled(true);
+            free();
+            break;
+        case BallState::Sticked:
+            if (rb) {
+                rb->SetVelocity(Vector3(0));
+                rb->SetIsKinematic(true);
+            }
+            if (col) col->SetEnabled(true);
+            if (blob) {
+                blob->state = BlobState::Sticked;
+                blob->normalScale =
+                    finished ? 1 : 1 - 0.075f * (std::abs(_wallNormal.x) - std::abs(_wallNormal.y));
+            }
+            break;
+        case BallState::Finish:
+            if (rb) rb->SetIsKinematic(true);
+            break;
+        case BallState::Grab:
+            if (rb) {
+                rb->SetIsKinematic(false);
+                rb->SetUseGravity(false);
+            }
+            if (col) col->SetEnabled(true);
+            break;
+        case BallState::Attached:
+            if (rb) {
+                rb->SetIsKinematic(true);
+                rb->SetUseGravity(false);
+            }
+            if (col) col->SetEnabled(false);
+            break;
+    }
+    currentState_ = needState;
+}
+
+void BallMover::Disable() {
+    if (currentState_ == BallState::Recovering) return;
+    needState = BallState::Recovering;
+    SwitchState();
+    StartRoutine(Recovering());
+}
+
+platform::Routine BallMover::Recovering() {
+    co_await platform::NextFrame{};
+    float t = 0;
+    float startScale = transform().localScale().x;
+    float targetScale = 0;
+    const float recorded = startScale;
+    while (t < 1) {
+        t += Time::deltaTime / 0.1f;
+        const float s = glm::mix(startScale, targetScale, std::clamp(t, 0.0f, 1.0f));
+        transform().SetLocalScale(Vector3(s));
+        co_await platform::NextFrame{};
+    }
+    co_await platform::Seconds{_recoveringDelay};
+    t = 0;
+    targetScale = recorded;
+    startScale = transform().localScale().x;
+    while (t < 1) {
+        t += Time::deltaTime / _recoveringTime;
+        const float s = glm::mix(startScale, targetScale, std::clamp(t, 0.0f, 1.0f));
+        transform().SetLocalScale(Vector3(s));
+        co_await platform::NextFrame{};
+    }
+    needState = BallState::MidAir;
+}
+
+void BallMover::MoveToStartPoint(const Vector3& position) {
+    transform().SetPosition(position);
+    if (platform::Rigidbody* rb = _rigidbody.get()) rb->SetPosition(position);
+    WallsCheck(position);
+}
+
+void BallMover::SetWall(const Vector3& point, const Vector3& normal) {
+    _wallPosition = point + kStickOffset * normal;
+    nearWall = true;
+    _wallNormal = platform::Vector2(normal.x, normal.y);
+}
+
+Vector3 BallMover::WallsCheck(const Vector3& rayStart) {
+    nearWall = false;
+    Vector3 q = rayStart;
+    float best = 1000;
+    RaycastHit hit;
+    if (Physics::Linecast(q, q + Vector3(kProbeReach, 0, 0), hit, _wallsLayer) ||
+        Physics::Linecast(q, q - Vector3(kProbeReach, 0, 0), hit, _wallsLayer)) {
+        SetWall(hit.point, hit.normal);
+        best = std::min(hit.distance, 1000.0f);
+        q.x = _wallPosition.x;
+    }
+    if ((Physics::Linecast(q, q + Vector3(0, kProbeReach, 0), hit, _wallsLayer) ||
+         Physics::Linecast(q, q - Vector3(0, kProbeReach, 0), hit, _wallsLayer)) &&
+        hit.distance < best) {
+        // A floor or ceiling wins only when it is strictly closer.
+        SetWall(hit.point, hit.normal);
+        q.y = _wallPosition.y;
+    }
+    return q;
+}
+
+Vector3 BallMover::WallsCheck(const Vector3& currentPosition, const Vector3& target) {
+    nearWall = false;
+    RaycastHit hit;
+    const Vector3 way = target - currentPosition;
+    const float distance = glm::length(way);
+    if (distance > 0 &&
+        Physics::SphereCast(currentPosition, kSweepRadius, way / distance, hit, distance, _wallsLayer)) {
+        SetWall(hit.point, hit.normal);
+        return _wallPosition;
+    }
+    Vector3 r = target;
+    if (Physics::SphereCast(r, kSweepRadius, Vector3(1, 0, 0), hit, kSweepReach, _wallsLayer) ||
+        Physics::SphereCast(r, kSweepRadius, Vector3(-1, 0, 0), hit, kSweepReach, _wallsLayer)) {
+        SetWall(hit.point, hit.normal);
+        r.x = _wallPosition.x;
+    }
+    if (Physics::SphereCast(r, kSweepRadius, Vector3(0, 1, 0), hit, kSweepReach, _wallsLayer) ||
+        Physics::SphereCast(r, kSweepRadius, Vector3(0, -1, 0), hit, kSweepReach, _wallsLayer)) {
+        SetWall(hit.point, hit.normal);
+        r.y = _wallPosition.y;
+    }
+    return r;
+}
+
+void BallMover::FixedUpdate() {
+    if (needState != currentState_) SwitchState();
+    if (currentState_ == BallState::Finish) {
+        FinishGlide();
+        return;
+    }
+    if (finished) return;
+    const bool held = currentState_ == BallState::Picked || currentState_ == BallState::Grab ||
+                      currentState_ == BallState::Attached;
+    if (currentState_ != BallState::MidAir) {
+        WallsCheck(transform().position());
+        if (held && !selected) needState = BallState::MidAir;  // the player has let go
+        if (currentState_ == BallState::Sticked && !nearWall) {
+            // The wall is gone.
+            if (selected) {
+                needState = BallState::Picked;
+            } else if (!PlayerData::switchingLevel) {
+                needState = BallState::MidAir;
+            }
+        }
+    }
+    if (nearWall && !selected && currentState_ != BallState::Sticked && currentState_ != BallState::Recovering) {
+        MoveToWall(_wallPosition);
+        return;
+    }
+    if (currentState_ == BallState::Picked || currentState_ == BallState::Grab) SteerToward(needPosition);
+}
+
+void BallMover::MoveToWall(const Vector3& w) {
+    platform::Rigidbody* rb = _rigidbody.get();
+    if (!rb) return;
+    const Vector3 d = rb->position() - w;
+    if (glm::dot(d, d) < kStickDistance2) {
+        needState = BallState::Sticked;
+        rb->MovePosition(w);
+    } else {
+        SteerToward(w);
+    }
+}
+
+void BallMover::SteerToward(const Vector3& p) {
+    platform::Rigidbody* rb = _rigidbody.get();
+    if (!rb) return;
+    const Vector3 a = WallsCheck(rb->position(), p);
+    const Vector3 desired = (a - rb->position()) / Time::fixedDeltaTime;
+    const Vector3 v = rb->velocity();
+    rb->SetVelocity(v + 0.5f * (desired - v));
+}
+
+void BallMover::FinishGlide() {
+    platform::Rigidbody* rb = _rigidbody.get();
+    if (!rb) return;
+    const Vector3 d = rb->position() - _finishPosition;
+    if (glm::dot(d, d) > 0.01f) {
+        rb->MovePosition(glm::mix(rb->position(), _finishPosition, std::clamp(Time::fixedDeltaTime * 10, 0.0f, 1.0f)));
+    } else {
+        rb->MovePosition(_finishPosition);
+        finished = true;
+        needState = BallState::Sticked;
+    }
+}
+
+void BallMover::Update() {
+    if (!_meshMaterial) return;
+    const GameCore* core = PlayerData::gameCore.get();
+    const bool last = currentState_ == BallState::Sticked && core && core->CheckStickedBalls() == 1;
+    _meshMaterial->SetColorMain(last ? kLastBallTint : platform::Color{1, 1, 1, 1});
+}
+
+void BallMover::Describe(platform::Fields& f) {
+    f("_playerBall", _playerBall)("_wallsLayer", _wallsLayer)("_collider", _collider)("_head", _head)(
+        "_jellyMesh", _jellyMesh)("_blobScaler", _blobScaler)("_sparclesGO", _sparclesGO)("_renderer", _renderer)(
+        "_connectedRope", _connectedRope)("needState", needState)("needPosition", needPosition)(
+        "_maxDeltaMove", _maxDeltaMove)("ropeDirection", ropeDirection)("_finishPosition", _finishPosition)(
+        "_rigidbody", _rigidbody)("finished", finished)("selected", selected)("nearWall", nearWall)(
+        "_recoveringDelay", _recoveringDelay)("_recoveringTime", _recoveringTime);
+}
+
+GLOOP_REGISTER(BallMover, "BallMover");

@@ -1,0 +1,158 @@
+// Particle ropes on real physics: a ball hanging on a rope, hard drags,
+// yanks and teleports, collisions with walls, and the two switches.
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/rope/Attachment.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/Solver.h"
+#include "platform/scene/SceneBuilder.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+using platform::rope::Rope;
+using platform::rope::Solver;
+
+namespace {
+
+// An anchor, a rope of 2.6 units (0.6 of slack) and a 1 kg ball at its end,
+// two units away, in the plane z = 0.
+constexpr const char* kHanging = R"({"objects": [
+  {"id": "root", "components": [{"type": "rope.Solver", "collideParticles": false, "collisionMask": ["Walls"]},
+                                {"type": "rope.FixedUpdater"}]},
+  {"id": "anchor", "parent": "root", "position": [0, 3, 0]},
+  {"id": "ball", "parent": "root", "position": [2, 3, 0], "layer": "Balls",
+   "components": [{"type": "Rigidbody", "mass": 1, "drag": 1, "constraints": 120}, {"type": "SphereCollider", "radius": 0.1}]},
+  {"id": "rope", "parent": "root", "components": [
+    {"type": "rope.Rope", "solver": {"ref": "root", "component": "rope.Solver"}, "thickness": 0.05, "restLength": 2.6},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "anchor", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "ball", "component": "Transform"}, "particleGroup": "end"}]}]})";
+
+class RopeTest : public testing_support::RuntimeTest {
+protected:
+    void SetUp() override {
+        content.Write("templates/Hanging.json", kHanging);
+        StartRuntime();
+    }
+    void Build() {
+        std::string error;
+        root = Instantiate(runtime().content().LoadTemplate("templates/Hanging.json", error));
+        ASSERT_NE(root, nullptr) << error;
+        rope = root->GetComponentInChildren<Rope>();
+        solver = root->GetComponent<Solver>();
+        ball = root->transform().Find("ball")->gameObject()->GetComponent<Rigidbody>();
+        ASSERT_TRUE(rope && solver && ball);
+    }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) runtime().Frame(Time::fixedDeltaTime);
+    }
+    bool AllFinite() const {
+        for (int i : rope->solverIndices())
+            if (!std::isfinite(solver->positions[i].x) || !std::isfinite(solver->positions[i].y)) return false;
+        const Vector3 p = ball->position();
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+    float Stretch() const { return rope->CalculateLength() / rope->restLength() - 1; }
+
+    SceneObject* root = nullptr;
+    Rope* rope = nullptr;
+    Solver* solver = nullptr;
+    Rigidbody* ball = nullptr;
+};
+
+TEST_F(RopeTest, BuildsBetweenItsAttachments) {
+    Build();
+    EXPECT_GE(rope->activeParticleCount(), 10);
+    EXPECT_NEAR(rope->restLength(), 2.6f, 1e-4f);
+    EXPECT_EQ(rope->elements().size(), static_cast<size_t>(rope->activeParticleCount() - 1));
+    ASSERT_EQ(rope->GroupIndices("start").size(), 1u);
+    EXPECT_EQ(rope->GroupIndices("start")[0], rope->solverIndices().front());
+    EXPECT_EQ(rope->GroupIndices("end")[0], rope->solverIndices().back());
+}
+
+TEST_F(RopeTest, ABallHangsOnTheRopeWithoutStretchingIt) {
+    Build();
+    Step(750);  // 15 s: swung down and settled
+    ASSERT_TRUE(AllFinite());
+    const Vector3 p = ball->position();
+    EXPECT_NEAR(p.x, 0, 0.05f);
+    EXPECT_NEAR(glm::distance(p, Vector3(0, 3, 0)), 2.6f, 0.026f);
+    EXPECT_LT(std::abs(Stretch()), 0.01f);
+    // The rope end sits on the ball.
+    EXPECT_LT(glm::distance(Vector3(solver->positions[rope->solverIndices().back()]), p), 1e-3f);
+}
+
+TEST_F(RopeTest, SurvivesCircularDragsYanksAndTeleports) {
+    Build();
+    ball->SetUseGravity(false);
+    // Dragged round in a circle wider than the rope, as a player would.
+    for (int i = 0; i < 150; ++i) {
+        const float a = i * 0.08f;
+        const Vector3 target(2.5f * std::cos(a), 3 + 2.5f * std::sin(a), 0);
+        ball->SetVelocity((target - ball->position()) / Time::fixedDeltaTime * 0.5f);
+        Step();
+        ASSERT_TRUE(AllFinite()) << "drag step " << i;
+    }
+    // A 30 m/s yank.
+    ball->SetVelocity({30, 0, 0});
+    Step(5);
+    ASSERT_TRUE(AllFinite());
+    // A teleport far away.
+    ball->SetPosition({8, -4, 0});
+    Step();
+    ASSERT_TRUE(AllFinite());
+    EXPECT_LE(glm::length(ball->velocity()), solver->maxBodySpeed + 1e-3f);
+    ball->SetUseGravity(true);
+    Step(500);
+    ASSERT_TRUE(AllFinite());
+    EXPECT_LT(std::abs(Stretch()), 0.01f);
+}
+
+TEST_F(RopeTest, ParticlesRestOnWallsOnlyWhileCollisionsAreOn) {
+    for (bool collide : {true, false}) {
+        Build();
+        solver->collideWithColliders = collide;
+        // A shelf under the rope's middle; the ball is held up beside it.
+        SceneObject* shelf = runtime().world().Spawn("shelf");
+        shelf->layer = Layers::NameToLayer("Walls");
+        shelf->transform().SetPosition({1, 2.5f, 0});
+        shelf->AddComponent<BoxCollider>()->size = {0.6f, 0.2f, 1};
+        ball->SetIsKinematic(true);
+        Step(150);
+        float lowest = 10;
+        for (int i : rope->solverIndices()) {
+            const Vector3 p(solver->positions[i]);
+            if (std::abs(p.x - 1) < 0.25f) lowest = std::min(lowest, p.y);
+        }
+        if (collide) {
+            EXPECT_GT(lowest, 2.6f - 0.01f);  // on top of the shelf
+        } else {
+            EXPECT_LT(lowest, 2.5f);  // sagging through it
+        }
+        runtime().world().Destroy(root);
+        runtime().world().Destroy(shelf);
+        Step();
+    }
+}
+
+TEST_F(RopeTest, TheSameRopeSceneRunsBitwiseTheSame) {
+    auto run = [&] {
+        Build();
+        std::vector<Vector4> trace;
+        for (int i = 0; i < 120; ++i) {
+            Step();
+            trace.push_back(solver->positions[rope->solverIndices()[rope->activeParticleCount() / 2]]);
+        }
+        return trace;
+    };
+    const auto first = run();
+    StartRuntime();
+    const auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vector4)), 0);
+}
+
+}  // namespace
