@@ -450,6 +450,8 @@ void PhysicsWorld::ApplyRigidbodySettings(Rigidbody& rb) {
 // ---- keeping Bullet in step with the scene -------------------------------------
 
 void PhysicsWorld::SyncStructure() {
+    // Substep callbacks see the bodies as they were when the step began.
+    if (stepping_) return;
     if (structureDirty_) {
         structureDirty_ = false;
         for (Collider* c : colliders_) {
@@ -596,7 +598,9 @@ void PhysicsWorld::Step(float dt) {
     const float h = dt / float(substeps_);
     bt_->world.ResetClock();
     // The small extra keeps float rounding from dropping the last substep.
+    stepping_ = true;
     bt_->world.stepSimulation(dt + h * 1e-3f, substeps_, h);
+    stepping_ = false;
     PullRigidbodies();
 }
 

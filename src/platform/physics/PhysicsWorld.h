@@ -114,6 +114,7 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     bool structureDirty_ = false;
     bool ignoresDirty_ = false;
+    bool stepping_ = false;  // inside Bullet's step: bodies must stay put
     int substepsRun_ = 0;
 
     struct IgnoreEntry {

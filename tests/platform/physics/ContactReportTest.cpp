@@ -76,6 +76,24 @@ TEST_F(ContactReportTest, TriggerReportsEnterStayExitOncePerStep) {
     }
 }
 
+TEST_F(ContactReportTest, SleepingBodyInsideATriggerKeepsStaying) {
+    SceneObject* zone = Box("zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<Collider>()->isTrigger = true;
+    auto* log = zone->AddComponent<ContactLog>();
+    Rigidbody* rb = Body(Sphere("ball", {0, 0, 0}, 0.5f), false, false);
+    Step();
+    EXPECT_EQ(log->Take(), Events{"TriggerEnter:ball"});
+    rb->Sleep();
+    for (int i = 0; i < 5; ++i) {
+        Step();
+        ASSERT_TRUE(rb->IsSleeping());
+        EXPECT_EQ(log->Take(), Events{"TriggerStay:ball"}) << "step " << i;
+    }
+    rb->SetPosition({5, 0, 0});
+    Step();
+    EXPECT_EQ(log->Take(), Events{"TriggerExit:ball"});
+}
+
 TEST_F(ContactReportTest, ReportsReachTheRigidbodysObjectAndTriggersRideAlong) {
     // A ball body whose solid sphere and trigger sit on children.
     SceneObject* ball = world().Spawn("ball");
@@ -203,7 +221,7 @@ TEST_F(ContactReportTest, ColliderDisabledOrDestroyedEndsItsPairsSilently) {
 // Destroys whatever enters, and optionally itself, from inside the report.
 class Destroyer : public Behaviour {
   public:
-    int calls = 0;
+    static inline int calls = 0;  // outlives a destroyer that destroys itself
     bool destroySelf = false;
     void OnTriggerEnter(Collider* other) override {
         ++calls;
@@ -218,21 +236,21 @@ TEST_F(ContactReportTest, DestroyingObjectsInsideACallbackIsSafe) {
         StartRuntime();
         SceneObject* zone = Box("zone", {0, 0, 0}, {4, 4, 4});
         zone->GetComponent<Collider>()->isTrigger = true;
-        auto* d = zone->AddComponent<Destroyer>();
-        d->destroySelf = destroySelf;
+        Destroyer::calls = 0;
+        zone->AddComponent<Destroyer>()->destroySelf = destroySelf;
+        Ref<SceneObject> z = zone;
         Ref<SceneObject> a = Sphere("a", {-1, 0, 0}, 0.5f);
         Ref<SceneObject> b = Sphere("b", {1, 0, 0}, 0.5f);
         Body(a.get(), false, false);
         Body(b.get(), false, false);
         Step();
         // Destroys wait for the end of the phase, so both enters were heard.
-        EXPECT_EQ(d->calls, 2);
+        EXPECT_EQ(Destroyer::calls, 2);
         EXPECT_FALSE(a);
         EXPECT_FALSE(b);
+        EXPECT_EQ(bool(z), !destroySelf);
         Step(2);
-        if (!destroySelf) {
-            EXPECT_EQ(d->calls, 2) << "nothing left to report";
-        }
+        EXPECT_EQ(Destroyer::calls, 2) << "nothing left to report";
     }
 }
 

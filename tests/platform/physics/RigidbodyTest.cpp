@@ -218,6 +218,27 @@ TEST_F(RigidbodyTest, CapsuleAndMeshCollidersHoldBodiesUp) {
     EXPECT_NEAR(rb->position().y, 1.0f, 0.05f);
 }
 
+TEST_F(RigidbodyTest, LayerCollisionMatrixDecidesWhatCollides) {
+    std::string project = testing_support::MinimalProjectJson();
+    project.insert(1, R"("ignoredLayerPairs": [["Balls", "Balls"]],)");
+    content.Write("project.json", project);
+    StartRuntime();
+    const int walls = 6, balls = 7;
+    Box("floor", {0, 0, 0}, {20, 1, 20}, walls);
+    Rigidbody* lower = Body(Sphere("lower", {0, 1, 0}, 0.5f, balls));
+    Rigidbody* upper = Body(Sphere("upper", {0, 2.5f, 0}, 0.5f, balls));
+    Rigidbody* base = Body(Sphere("base", {4, 1, 0}, 0.5f, balls));
+    Rigidbody* top = Body(Sphere("top", {4, 2.5f, 0}, 0.5f, 0));
+    top->constraints =
+        RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ;
+    base->constraints = top->constraints;
+    Step(100);
+    EXPECT_NEAR(lower->position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(upper->position().y, 1.0f, 0.03f) << "balls pass through balls";
+    EXPECT_NEAR(base->position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(top->position().y, 2.0f, 0.03f) << "the default layer rests on a ball";
+}
+
 TEST_F(RigidbodyTest, SubstepCallbacksRunOncePerSubstep) {
     std::vector<float> ticks;
     physics().onSubstep.Add(this,
