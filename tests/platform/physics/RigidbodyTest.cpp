@@ -173,6 +173,39 @@ TEST_F(RigidbodyTest, CollidersOnChildrenFormOneBodyWithTheirRigidbody) {
               nullptr);
 }
 
+TEST_F(RigidbodyTest, CollidersJoinAndLeaveRigidbodiesAtRunTime) {
+    SceneObject* ball = Sphere("ball", {0, 5, 0}, 0.5f);
+    Rigidbody* rb = Body(ball);
+    Step(10);
+    const float y = rb->position().y;
+    // Without its rigid body the collider is static where it is.
+    rb->SetEnabled(false);
+    Step(10);
+    EXPECT_EQ(ball->transform().position().y, y);
+    EXPECT_EQ(ball->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, ball->GetComponent<Collider>());
+    rb->SetEnabled(true);
+    Step(10);
+    EXPECT_LT(rb->position().y, y);
+
+    // A static box put under a kinematic carrier moves with it.
+    SceneObject* carrier = world().Spawn("carrier");
+    Rigidbody* k = Body(carrier, true);
+    SceneObject* box = Box("box", {0, 0, 5}, {1, 1, 1});
+    Step();
+    box->transform().SetParent(&carrier->transform());
+    Step();
+    EXPECT_EQ(box->GetComponent<Collider>()->attachedRigidbody(), k);
+    k->MovePosition({3, 0, 0});
+    Step();
+    EXPECT_EQ(box->transform().position(), Vector3(3, 0, 5));
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, box->GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody, k);
+}
+
 TEST_F(RigidbodyTest, DisablingAColliderRemovesItFromTheWorld) {
     SceneObject* floor = Box("floor", {0, 0, 0}, {10, 1, 10});
     Rigidbody* rb = Body(Sphere("ball", {0, 1, 0}, 0.5f));
@@ -258,13 +291,20 @@ TEST_F(RigidbodyTest, BodiesAuthoredInContentSimulate) {
             {"type": "SphereCollider", "radius": 0.25, "center": [0, 0, 0]},
             {"type": "Rigidbody", "mass": 2, "drag": 0, "useGravity": true, "isKinematic": false,
              "constraints": 8, "interpolation": 1}]},
+        {"id": "ramp", "position": [-3, 0, 0], "components": [{"type": "MeshCollider",
+            "vertices": [[-1, 0.5, -1], [1, 0.5, -1], [1, 0.5, 1], [-1, 0.5, 1]], "triangles": [0, 2, 1, 0, 3, 2]}]},
+        {"id": "pebble", "position": [-3, 3, 0], "components": [
+            {"type": "BoxCollider", "size": [0.5, 0.5, 0.5], "center": [0, 0.25, 0]}, {"type": "Rigidbody"}]},
         {"id": "post", "position": [3, 1, 0], "components": [
             {"type": "CapsuleCollider", "radius": 0.2, "height": 1, "direction": 1, "isTrigger": true}]}
     ]})");
     StartRuntime("Main");
     Step(150);
-    auto* ball = world().FindObjectOfType<Rigidbody>();
-    ASSERT_NE(ball, nullptr);
+    auto bodies = world().FindObjectsOfType<Rigidbody>();
+    ASSERT_EQ(bodies.size(), 2u);
+    Rigidbody* ball = bodies[0];
+    // The pebble's box sits above its origin, on the mesh's face at y = 0.5.
+    EXPECT_NEAR(bodies[1]->position().y, 0.5f, 0.03f);
     EXPECT_EQ(ball->mass, 2.0f);
     EXPECT_EQ(ball->constraints, RigidbodyConstraints::FreezePositionZ);
     EXPECT_NEAR(ball->position().y, 0.75f, 0.03f);
