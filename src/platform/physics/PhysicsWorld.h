@@ -17,6 +17,7 @@
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btCollisionObject;
+class btRigidBody;
 
 namespace platform {
 
@@ -66,6 +67,10 @@ class PhysicsWorld {
     bool GetIgnoreCollision(const Collider* a, const Collider* b) const;
 
     btDiscreteDynamicsWorld& bullet();
+    // For code that works inside the step (ropes): a rigid body's Bullet body
+    // (built now if it is waiting), and the collider behind a Bullet object.
+    btRigidBody* BulletBodyOf(Rigidbody& rb);
+    static Collider* ColliderOf(const btCollisionObject* object, int childIndex = 0);
     size_t bodyCount() const { return bodies_.size(); }
     int substepsRun() const { return substepsRun_; }
 

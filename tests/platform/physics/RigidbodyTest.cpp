@@ -2,6 +2,8 @@
 // per-body gravity, forces, constraints, interpolation, compound bodies,
 // content loading and determinism.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstring>
 
 #include "platform/physics/CapsuleCollider.h"
@@ -282,6 +284,26 @@ TEST_F(RigidbodyTest, SubstepCallbacksRunOncePerSubstep) {
     for (float dt : ticks)
         EXPECT_FLOAT_EQ(dt, Time::fixedDeltaTime / n);
     physics().onSubstep.RemoveAll(this);
+}
+
+// What a rope solver does inside the step: find colliders behind Bullet
+// objects and push a ball's Bullet body directly.
+TEST_F(RigidbodyTest, SubstepCodeReachesTheBulletBodies) {
+    SceneObject* ball = Sphere("ball", {0, 0, 0}, 0.5f);
+    Rigidbody* rb = Body(ball, false, false);
+    btRigidBody* body = physics().BulletBodyOf(*rb);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(PhysicsWorld::ColliderOf(body), ball->GetComponent<Collider>());
+    physics().onSubstep.Add(
+        this, std::function<void(float)>([&](float) {
+            body->setLinearVelocity(body->getLinearVelocity() + btVector3(1, 0, 0));
+        }));
+    Step();
+    physics().onSubstep.RemoveAll(this);
+    const int n = physics().substeps();
+    EXPECT_NEAR(rb->velocity().x, float(n), 1e-5f);
+    // Each substep moved with the speed the callbacks before it had given.
+    EXPECT_NEAR(rb->position().x, Time::fixedDeltaTime / n * (n * (n - 1) / 2.0f), 1e-5f);
 }
 
 TEST_F(RigidbodyTest, BodiesAuthoredInContentSimulate) {
