@@ -87,6 +87,32 @@ TEST_F(RigidbodyTest, GravityCanBeSwitchedOffPerBody) {
     EXPECT_LT(off->position().y, 5.0f);
 }
 
+TEST_F(RigidbodyTest, TakesGravitySubstepsAndTheTriggerRuleFromTheProject) {
+    std::string project = testing_support::MinimalProjectJson();
+    project.insert(1, R"("physics": {"fixedDeltaTime": 0.01, "gravity": [0, -5, 0], "substeps": 2,
+                                     "queriesHitTriggers": false},)");
+    content.Write("project.json", project);
+    StartRuntime();
+    EXPECT_EQ(physics().substeps(), 2);
+    EXPECT_FALSE(Physics::queriesHitTriggers());
+    EXPECT_EQ(Physics::gravity(), Vector3(0, -5, 0));
+    Rigidbody* rb = Body(Sphere("ball", {0, 0, 0}, 0.5f));
+    Step(10);  // 0.1 s
+    EXPECT_NEAR(rb->velocity().y, -0.5f, 1e-4f);
+
+    // Changing gravity reaches bodies that sleep, too.
+    Rigidbody* sleeper = Body(Sphere("sleeper", {5, 0, 0}, 0.5f));
+    Step();
+    sleeper->Sleep();
+    Physics::SetGravity({0, 0, 0});
+    const Vector3 v = rb->velocity();
+    Step(10);
+    EXPECT_EQ(rb->velocity(), v);
+    sleeper->WakeUp();
+    Step(10);
+    EXPECT_EQ(sleeper->velocity(), Vector3(0));
+}
+
 TEST_F(RigidbodyTest, ForceModesChangeTheVelocityAsDocumented) {
     // Mass 2, one 0.02 s step, a push of 10 along x.
     struct Case {
