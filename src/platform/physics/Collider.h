@@ -55,6 +55,7 @@ class Collider : public Behaviour {
     Vector3 builtScale_{0};
     int builtLayer_ = -1;
     bool builtTrigger_ = false;
+    // World pose when static; local pose when on a rigid body's child.
     Vector3 builtPosition_{0};
     Quaternion builtRotation_{1, 0, 0, 0};
 };

@@ -151,6 +151,9 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
         c->builtLayer_ = c->layer();
         c->builtTrigger_ = c->isTrigger;
         c->parentSeen_ = c->transform().parent();
+        // A child collider's place on its body: a change rebuilds the body.
+        c->builtPosition_ = c->transform().localPosition();
+        c->builtRotation_ = c->transform().localRotation();
     }
     const bool triggerOnly = solids.empty() && !triggers.empty();
     const Transform& t = rb.transform();

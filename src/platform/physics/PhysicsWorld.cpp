@@ -192,13 +192,12 @@ bool PhysicsWorld::ColliderChanged(Collider& c) const {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    // A collider put under (or taken out from) a rigid body changes bodies.
+    for (const Collider* c : colliders_)
+        if (c->transform().parent() != c->parentSeen_) structureDirty_ = true;
     SyncStructure();
     for (Collider* c : colliders_) {
         const Transform& t = c->transform();
-        if (t.parent() != c->parentSeen_) {
-            structureDirty_ = true;  // may have moved under (or out of) a rigid body
-            continue;
-        }
         if (ColliderChanged(*c)) {
             if (c->attached_) {
                 c->attached_->dirty_ = true;
@@ -208,7 +207,13 @@ void PhysicsWorld::SyncTransforms() {
             }
             continue;
         }
-        if (c->attached_ || !c->body_) continue;
+        if (c->attached_) {
+            if (&t != &c->attached_->transform() &&
+                (t.localPosition() != c->builtPosition_ || t.localRotation() != c->builtRotation_))
+                c->attached_->dirty_ = true;
+            continue;
+        }
+        if (!c->body_) continue;
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         if (p == c->builtPosition_ && q == c->builtRotation_) continue;

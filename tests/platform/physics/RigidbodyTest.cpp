@@ -232,6 +232,11 @@ TEST_F(RigidbodyTest, CollidersJoinAndLeaveRigidbodiesAtRunTime) {
     ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, box->GetComponent<Collider>());
     EXPECT_EQ(hit.rigidbody, k);
+    // Moved on its body, it is hit where it went.
+    box->transform().SetLocalPosition({0, 0, 8});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
 }
 
 TEST_F(RigidbodyTest, DisablingAColliderRemovesItFromTheWorld) {
