@@ -36,7 +36,8 @@ void FixedUpdater::OnDisable() {
 }
 
 void FixedUpdater::Substep(float dt) {
-    for (Solver* s : World::Get().FindObjectsOfType<Solver>())
+    // The solvers on this object and below it.
+    for (Solver* s : gameObject()->GetComponentsInChildren<Solver>())
         if (s->isActiveAndEnabled()) s->Substep(dt);
 }
 

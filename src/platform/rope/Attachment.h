@@ -37,8 +37,8 @@ public:
     Rigidbody* body() const;
 };
 
-// Steps every rope solver inside the physics step. Switching it off freezes
-// the ropes.
+// Steps the rope solvers on its object and below it inside the physics
+// step. Switching it off freezes those ropes.
 class FixedUpdater : public Behaviour {
 public:
     void OnEnable() override;

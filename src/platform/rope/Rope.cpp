@@ -79,6 +79,14 @@ std::vector<int> Rope::GroupIndices(std::string_view group) const {
     return out;
 }
 
+int Rope::GroupIndex(std::string_view group) const {
+    if (!blueprint_ || solverIndices_.empty()) return -1;
+    const ParticleGroup* g = blueprint_->Group(group);
+    if (!g || g->particleIndices.empty()) return -1;
+    const int i = g->particleIndices.front();
+    return i >= 0 && i < activeParticleCount() ? solverIndices_[i] : -1;
+}
+
 MeshRenderer* Rope::meshRenderer() const { return _renderer ? _renderer.get() : GetComponent<MeshRenderer>(); }
 
 void Rope::Awake() {

@@ -49,6 +49,8 @@ public:
 
     // Solver indices of a blueprint particle group ("start", "end").
     std::vector<int> GroupIndices(std::string_view group) const;
+    // The first solver index of a group, or -1.
+    int GroupIndex(std::string_view group) const;
 
     void Awake() override;
     void OnEnable() override;

@@ -63,23 +63,24 @@ void Solver::Substep(float dt) {
     const Vector3 g = identity_ ? gravity : Vector3(toSolver_ * Vector4(gravity, 0));
     const size_t n = positions.size();
     previous_.resize(n);
-    std::vector<float> w(invMasses);
-    std::vector<bool> held(n, false);
-
-    struct BodyEnd {
-        int index;
-        Rigidbody* body;
-        Vector3 start;
-    };
-    std::vector<BodyEnd> bodies;
-    std::vector<const Rope*> active;
+    // Scratch kept between substeps: this substep's inverse masses, and
+    // which particles are held by attachments or pins.
+    weights_.assign(invMasses.begin(), invMasses.end());
+    std::vector<float>& w = weights_;
+    held_.assign(n, 0);
+    std::vector<uint8_t>& held = held_;
+    bodies_.clear();
+    std::vector<BodyEnd>& bodies = bodies_;
+    active_.clear();
+    std::vector<const Rope*>& active = active_;
     for (Rope* rope : ropes_) {
         if (!rope->isActiveAndEnabled() || rope->solverIndices_.empty()) continue;
         active.push_back(rope);
         for (Attachment* a : rope->gameObject()->GetComponents<Attachment>()) {
             if (!a->enabled() || !a->target()) continue;
             Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic ? a->targetBody() : nullptr;
-            for (int idx : rope->GroupIndices(a->particleGroup())) {
+            const int idx = rope->GroupIndex(a->particleGroup());
+            if (idx >= 0) {
                 Vector3 p = a->target()->position();
                 float inv = 0;
                 if (body && detail::ReadBody(body, p, inv)) {
@@ -90,7 +91,7 @@ void Solver::Substep(float dt) {
                     positions[idx] = Vector4(ToSolver(p), 0);
                     w[idx] = 0;
                 }
-                held[idx] = true;
+                held[idx] = 1;
             }
         }
         for (PinBatch& batch : rope->pins_.batches()) {
@@ -110,7 +111,7 @@ void Solver::Substep(float dt) {
                 }
                 positions[c.solverIndex] = Vector4(p, 0);
                 w[c.solverIndex] = 0;
-                held[c.solverIndex] = true;
+                held[c.solverIndex] = 1;
             }
         }
         rope->pins_.ClearDirty();
@@ -200,21 +201,25 @@ void Solver::Substep(float dt) {
 }
 
 void Solver::CollideParticles(float radius) {
-    // Few particles: all pairs, skipping close neighbours on the same rope.
+    // Sweep and prune along x: sort the particles, then only neighbours in x
+    // closer than a diameter are compared.
     const float minDist = 2 * radius;
     const float min2 = minDist * minDist;
-    std::vector<std::pair<int, const Rope*>> all;
-    for (const Rope* rope : ropes_) {
-        if (!rope->isActiveAndEnabled()) continue;
-        for (int i : rope->solverIndices_) all.emplace_back(i, rope);
+    sweep_.clear();
+    for (size_t r = 0; r < ropes_.size(); ++r) {
+        if (!ropes_[r]->isActiveAndEnabled()) continue;
+        for (int i : ropes_[r]->solverIndices_) sweep_.push_back({positions[i].x, i, static_cast<int>(r)});
     }
-    for (size_t a = 0; a < all.size(); ++a) {
-        for (size_t b = a + 1; b < all.size(); ++b) {
-            const int i = all[a].first, j = all[b].first;
-            if (all[a].second == all[b].second && std::abs(i - j) <= 2) continue;
-            const float wi = invMasses[i], wj = invMasses[j];
+    std::sort(sweep_.begin(), sweep_.end(), [](const SweepEntry& a, const SweepEntry& b) { return a.x < b.x; });
+    for (size_t a = 0; a < sweep_.size(); ++a) {
+        const int i = sweep_[a].index;
+        for (size_t b = a + 1; b < sweep_.size(); ++b) {
+            if (sweep_[b].x - sweep_[a].x >= minDist) break;
+            const int j = sweep_[b].index;
+            if (sweep_[a].rope == sweep_[b].rope && std::abs(i - j) <= 2) continue;
+            const float wi = weights_[i], wj = weights_[j];
             if (wi + wj <= 0) continue;
-            Vector3 d = Vector3(positions[j] - positions[i]);
+            const Vector3 d = Vector3(positions[j] - positions[i]);
             const float l2 = glm::dot(d, d);
             if (l2 >= min2 || l2 < 1e-12f) continue;
             const float len = std::sqrt(l2);

@@ -10,6 +10,10 @@
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 
+namespace platform {
+class Rigidbody;
+}
+
 namespace platform::rope {
 
 class Rope;
@@ -54,8 +58,24 @@ private:
     void Unregister(Rope* rope);
     void CollideParticles(float radius);
 
+    struct BodyEnd {
+        int index;
+        Rigidbody* body;
+        Vector3 start;
+    };
+    struct SweepEntry {
+        float x;
+        int index;
+        int rope;
+    };
+
     std::vector<Rope*> ropes_;
     std::vector<Vector3> previous_;
+    std::vector<float> weights_;
+    std::vector<uint8_t> held_;
+    std::vector<BodyEnd> bodies_;
+    std::vector<const Rope*> active_;
+    std::vector<SweepEntry> sweep_;
     std::vector<bool> used_;
     Matrix4 toWorld_{1}, toSolver_{1};
     bool identity_ = true;
