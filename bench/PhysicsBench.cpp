@@ -93,8 +93,11 @@ void BareBulletStep(benchmark::State& state) {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     world.setGravity(btVector3(0, -9.81f, 0));
-    // Argument 1: like ours, static bodies' bounds are not refreshed every substep.
-    world.setForceUpdateAllAabbs(state.range(0) == 0);
+    // Argument 0: Bullet's defaults. Argument 1: our world's settings (static
+    // bounds not refreshed every substep, our sleep thresholds), so the
+    // difference to GloopFixedStep is what our layer costs.
+    const bool ours = state.range(0) == 1;
+    world.setForceUpdateAllAabbs(!ours);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     auto add = [&](btCollisionShape* shape, const Vector3& p, float mass) {
@@ -104,6 +107,7 @@ void BareBulletStep(benchmark::State& state) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
         bodies.push_back(std::make_unique<btRigidBody>(info));
+        if (ours) bodies.back()->setSleepingThresholds(0.1f, 0.1f);
         world.addRigidBody(bodies.back().get(), 1, -1);
         return bodies.back().get();
     };

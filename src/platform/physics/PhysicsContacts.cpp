@@ -44,8 +44,10 @@ bool Live(const Ref<Collider>& c) {
 }  // namespace
 
 void PhysicsWorld::ReportContacts() {
-    std::vector<Pair> now;
-    std::unordered_map<uint64_t, size_t> index;
+    std::vector<Pair>& now = previousPairs_;
+    std::unordered_map<uint64_t, size_t>& index = previousIndex_;
+    now.clear();
+    index.clear();
     btDispatcher& d = bt_->dispatcher;
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -67,9 +69,12 @@ void PhysicsWorld::ReportContacts() {
             if (!ca || !cb || ca == cb) continue;
             const uint64_t key = PairKey(ca, cb);
             auto [it, fresh] = index.try_emplace(key, now.size());
-            if (fresh) now.push_back(Pair{Ref<Collider>(ca), Ref<Collider>(cb), trigger, {}});
+            if (fresh)
+                now.push_back(Pair{
+                    Ref<Collider>(ca), Ref<Collider>(cb), trigger, pairIndex_.count(key) == 0, {}});
             Pair& p = now[it->second];
-            if (trigger) continue;
+            // Contact points are handed out on enter only.
+            if (trigger || !p.entering) continue;
             const bool aIsA = p.a.get() == ca;
             const Vector3 n = FromBt(pt.m_normalWorldOnB);  // from B toward A
             const Vector3 point =
@@ -80,11 +85,10 @@ void PhysicsWorld::ReportContacts() {
         // Cleared each step so that a trigger's exit shows at once.
         if (trigger) m->clearManifold();
     }
-
-    std::vector<Pair> before = std::move(pairs_);
-    std::unordered_map<uint64_t, size_t> beforeIndex = std::move(pairIndex_);
-    pairs_ = std::move(now);
-    pairIndex_ = std::move(index);
+    // Now pairs_ holds this step's pairs and previousPairs_ the step before's.
+    std::swap(pairs_, previousPairs_);
+    std::swap(pairIndex_, previousIndex_);
+    const std::vector<Pair>& before = previousPairs_;
 
     struct Event {
         Pair pair;
@@ -92,8 +96,7 @@ void PhysicsWorld::ReportContacts() {
     };
     std::vector<Event> events;
     for (const Pair& p : pairs_) {
-        const bool was = beforeIndex.count(PairKey(p.a.get(), p.b.get())) > 0;
-        if (!was)
+        if (p.entering)
             events.push_back({p, kEnter});
         else if (p.trigger)
             events.push_back({p, kStay});

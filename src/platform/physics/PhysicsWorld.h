@@ -88,7 +88,8 @@ class PhysicsWorld {
     struct Pair {
         Ref<Collider> a, b;
         bool trigger = false;
-        std::vector<ContactPoint> contacts;  // as seen from a
+        bool entering = false;               // not touching after the step before
+        std::vector<ContactPoint> contacts;  // as seen from a; kept for entering pairs only
     };
 
     void Rebuild(Rigidbody& rb);
@@ -131,6 +132,9 @@ class PhysicsWorld {
     // Pairs touching after the last step, in the order they were found.
     std::vector<Pair> pairs_;
     std::unordered_map<uint64_t, size_t> pairIndex_;
+    // The step before's, reused to spare allocations.
+    std::vector<Pair> previousPairs_;
+    std::unordered_map<uint64_t, size_t> previousIndex_;
 };
 
 }  // namespace platform
