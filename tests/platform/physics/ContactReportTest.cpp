@@ -40,7 +40,8 @@ TEST_F(ContactReportTest, TriggerReportsEnterStayExitOncePerStep) {
         {Kind::Static, Kind::Kinematic},  {Kind::Static, Kind::Dynamic},
         {Kind::Kinematic, Kind::Static},  {Kind::Dynamic, Kind::Static},
         {Kind::Kinematic, Kind::Dynamic}, {Kind::Dynamic, Kind::Kinematic},
-        {Kind::Dynamic, Kind::Dynamic},   {Kind::Static, Kind::Static},
+        {Kind::Dynamic, Kind::Dynamic},   {Kind::Kinematic, Kind::Kinematic},
+        {Kind::Static, Kind::Static},
     };
     for (const TriggerCase& c : cases) {
         SCOPED_TRACE(std::string(Name(c.trigger)) + " trigger, " + Name(c.other) + " other");
@@ -159,6 +160,12 @@ TEST_F(ContactReportTest, CollisionEnterAndExitCarryTheOtherSide) {
     ASSERT_FALSE(seenByFloor.contacts.empty());
     EXPECT_NEAR(seenByFloor.contacts[0].normal.y, -1.0f, 1e-3f);
     EXPECT_GT(seenByFloor.relativeVelocity.y, 3.0f);
+
+    // Asleep on the floor it stays in contact.
+    Step(250);
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_TRUE(ballLog->Take().empty());
+    EXPECT_TRUE(floorLog->Take().empty());
 
     // Thrown up: the pair ends the step after they part, once.
     rb->SetVelocity({0, 6, 0});
