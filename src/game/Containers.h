@@ -3,6 +3,10 @@
 
 #include "platform/core/Object.h"
 
+namespace platform {
+class Fields;
+}
+
 class GameManager;
 class LevelInfoSO;
 
@@ -10,10 +14,12 @@ namespace core::level {
 
 struct LevelContainer {
     platform::Ref<LevelInfoSO> levelInfo;
+    void Describe(platform::Fields& f);
 };
 
 struct SceneContainer {
     platform::Ref<GameManager> gameManager;
+    void Describe(platform::Fields& f);
 };
 
 }  // namespace core::level

@@ -67,17 +67,32 @@ SceneObject* World::Spawn(std::string name, Transform* parent) {
     return o;
 }
 
-void World::Wake(SceneObject* root) {
-    // Clear the dormant flag over the whole tree first, so that activation
-    // sees the final hierarchy.
-    std::vector<SceneObject*> stack{root};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        o->dormant_ = false;
-        for (Transform* c : o->transform_.children_) stack.push_back(c->gameObject_);
+void World::Wake(SceneObject* root) { Wake(std::vector<SceneObject*>{root}); }
+
+void World::Wake(const std::vector<SceneObject*>& roots) {
+    // First every object of every tree takes its final active state, so that
+    // an Awake or OnEnable already finds the objects woken after it (by type,
+    // in the hierarchy); then the life cycle runs object by object, in order.
+    std::vector<SceneObject*> activated;
+    std::vector<SceneObject*> stack;
+    for (SceneObject* root : roots) {
+        if (!root || !root->IsAlive()) continue;
+        stack.assign(1, root);
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->dormant_ = false;
+            const Transform* p = o->transform_.parent_;
+            const bool parentActive = p ? p->gameObject_->activeInHierarchy_ : true;
+            const bool now = parentActive && o->activeSelf_;
+            if (now && !o->activeInHierarchy_) activated.push_back(o);
+            o->activeInHierarchy_ = now;
+            const auto& children = o->transform_.children_;
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->gameObject_);
+        }
     }
-    RefreshActive(*root);
+    for (SceneObject* o : activated)
+        if (o->IsAlive() && o->activeInHierarchy_) Activate(*o);
 }
 
 void World::RefreshActive(SceneObject& o) {

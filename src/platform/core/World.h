@@ -34,6 +34,9 @@ public:
     // Takes a dormant tree into the world: objects active in the hierarchy
     // get Awake then OnEnable, object by object, component by component.
     void Wake(SceneObject* root);
+    // Several trees at once (a scene): all take their active state before
+    // any Awake runs.
+    void Wake(const std::vector<SceneObject*>& roots);
     // Convenience for code and tests: create and wake at once.
     SceneObject* Spawn(std::string name, Transform* parent = nullptr);
 

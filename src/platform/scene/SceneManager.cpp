@@ -59,8 +59,7 @@ bool SceneManager::LoadNow(const std::string& name) {
     SceneBuilder builder(content_, world_, file, activeHandle_, report);
     std::vector<SceneObject*> roots = builder.Build(*doc);
     for (const auto& p : report.problems()) content_.Report(p);
-    for (SceneObject* r : roots)
-        if (r->IsAlive()) world_.Wake(r);
+    world_.Wake(roots);
     onSceneLoaded.Invoke(name);
     return true;
 }
