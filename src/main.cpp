@@ -1,7 +1,5 @@
 // gloop: plays the game, or checks its content (`gloop validate`).
 
-#include <iostream>
-
 #include "platform/app/CommandLine.h"
 
 int main(int argc, char** argv) {
@@ -11,8 +9,6 @@ int main(int argc, char** argv) {
     const CommandLine cli = CommandLine::Parse(argc, argv, exitCode, exit);
     if (exit) return exitCode;
     if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
-    if (!cli.headless)
-        std::cerr << "gloop: there is no window yet; running headless at the frame rate "
-                     "(Ctrl+C stops)\n";
-    return RunHeadless(cli, !cli.headless);
+    if (cli.headless) return RunHeadless(cli, false);
+    return RunWindowed(cli);
 }

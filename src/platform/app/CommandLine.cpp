@@ -15,7 +15,9 @@ namespace platform {
 
 namespace {
 volatile std::sig_atomic_t g_quit = 0;
-void OnSignal(int) { g_quit = 1; }
+void OnSignal(int) {
+    g_quit = 1;
+}
 }  // namespace
 
 std::filesystem::path DefaultContentDir() {
@@ -31,12 +33,18 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     std::string content, data;
     CLI::App app{"Gloop: a sticky jelly climbing puzzle."};
     app.add_option("--content", content, "Content folder (default: the one built in)");
-    app.add_option("--data-dir", data, "Where saves and logs go (default: $GLOOP_DATA_DIR, "
-                                       "$XDG_DATA_HOME/gloop, ~/.local/share/gloop)");
+    app.add_option("--data-dir", data,
+                   "Where saves and logs go (default: $GLOOP_DATA_DIR, "
+                   "$XDG_DATA_HOME/gloop, ~/.local/share/gloop)");
     app.add_flag("--headless", cli.headless, "Run without a window");
-    app.add_option("--frames", cli.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", cli.frames, "Stop after this many frames")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", cli.seed, "Random seed for the run");
-    CLI::App* validate = app.add_subcommand("validate", "Check every content file and report problems");
+    std::string screenshot;
+    app.add_option("--screenshot", screenshot,
+                   "Save the last frame as a PNG (with a window; one frame unless --frames)");
+    CLI::App* validate =
+        app.add_subcommand("validate", "Check every content file and report problems");
     validate->add_option("--content", content, "Content folder to check");
     exit = false;
     exitCode = 0;
@@ -50,6 +58,15 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     if (validate->parsed()) cli.command = Command::Validate;
     cli.contentDir = content.empty() ? DefaultContentDir() : std::filesystem::path(content);
     cli.dataDir = data;
+    cli.screenshot = screenshot;
+    if (!cli.screenshot.empty() && cli.headless) {
+        std::cerr << "--screenshot needs a window (SDL_VIDEODRIVER=offscreen renders without a "
+                     "display)\n";
+        exit = true;
+        exitCode = 2;
+        return cli;
+    }
+    if (!cli.screenshot.empty() && cli.frames == 0) cli.frames = 1;
     return cli;
 }
 
@@ -61,7 +78,8 @@ int RunValidate(const std::filesystem::path& contentDir) {
     World world;
     Content content(Content::Options{contentDir, false});
     ValidationReport report = ValidateContent(content, world);
-    for (const ContentProblem& p : report.problems()) std::cout << p.ToString() << "\n";
+    for (const ContentProblem& p : report.problems())
+        std::cout << p.ToString() << "\n";
     if (report.empty()) {
         std::cerr << "gloop validate: " << contentDir.string() << " is clean\n";
         return 0;

@@ -15,6 +15,8 @@ struct CommandLine {
     bool headless = false;
     int frames = 0;  // 0: until quit
     uint64_t seed = 0;
+    // Written as PNG after the last frame of a windowed run.
+    std::filesystem::path screenshot;
 
     // Parses argv; on --help or a bad argument prints and sets exitCode.
     static CommandLine Parse(int argc, char** argv, int& exitCode, bool& exit);
@@ -25,6 +27,9 @@ struct CommandLine {
 int RunValidate(const std::filesystem::path& contentDir);
 // Runs the game headless: N frames at the frame rate (or until interrupted).
 int RunHeadless(const CommandLine& cli, bool realTime);
+
+// Runs the game in a window (or SDL's offscreen driver) with GL ES 3.
+int RunWindowed(const CommandLine& cli);
 
 std::filesystem::path DefaultContentDir();
 

@@ -1,0 +1,83 @@
+// The windowed frame loop: window events, the frame, the overlays, the swap.
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/Runtime.h"
+#include "platform/app/Screenshot.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/SceneRenderer.h"
+
+namespace platform {
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnStopSignal(int) {
+    g_stop = 1;
+}
+// A long stall (a breakpoint, a dragged window) must not become one huge step.
+constexpr float kMaxFrameSeconds = 0.1f;
+}  // namespace
+
+int RunWindowed(const CommandLine& cli) {
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(Window::Options{}, error);
+    if (!window) {
+        std::cerr << "gloop: cannot open the window: " << error
+                  << " (--headless runs without one)\n";
+        return 1;
+    }
+    SceneRenderer renderer;
+    if (!renderer.ok()) {
+        std::cerr << "gloop: the shaders did not build: " << renderer.error() << "\n";
+        return 1;
+    }
+    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, cli.seed});
+    Log::Info("Window {}x{} on {} ({})", window->pixelWidth(), window->pixelHeight(),
+              window->videoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    runtime.hooks().pollInput = [&] { window->PollEvents(); };
+    runtime.hooks().render = [&] {
+        renderer.Render(runtime.world(), window->pixelWidth(), window->pixelHeight());
+    };
+    if (!runtime.Start()) return 1;
+    Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    // A screenshot run steps fixed frames so the same command draws the same picture.
+    const bool fixedFrames = !cli.screenshot.empty();
+    auto last = std::chrono::steady_clock::now();
+    int exitCode = 0;
+    for (int i = 0; (cli.frames == 0 || i < cli.frames) && !g_stop && !window->closeRequested();
+         ++i) {
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        runtime.Frame(fixedFrames ? runtime.options().frameTime
+                                  : std::clamp(real, 0.0f, kMaxFrameSeconds));
+        RenderPipeline::DrawOverlays(window->pixelWidth(), window->pixelHeight());
+        if (fixedFrames && i == cli.frames - 1) {
+            const Image shot = ReadFramebuffer(window->pixelWidth(), window->pixelHeight());
+            if (WritePng(shot, cli.screenshot, error)) {
+                Log::Info("Screenshot {} ({}x{})", cli.screenshot.string(), shot.width,
+                          shot.height);
+            } else {
+                Log::Error("Screenshot failed: {}", error);
+                exitCode = 1;
+            }
+        }
+        window->SwapBuffers();
+    }
+    Log::Info("Stopped after {} frames", Time::frameCount);
+    return exitCode;
+}
+
+}  // namespace platform

@@ -1,0 +1,316 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace platform {
+
+namespace {
+
+// Attribute slots: 0 position, 1 normal, 2-5 model, 6-8 normal matrix, 9 colour.
+constexpr GLuint kModelAttr = 2, kNormalMatAttr = 6, kColorAttr = 9;
+// Meshes unused for this many frames give their buffers back.
+constexpr uint64_t kKeepUnusedFrames = 120;
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aNormal0;
+layout(location = 7) in vec4 aNormal1;
+layout(location = 8) in vec4 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vShading;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+    vColor = aColor;
+    vShading = vec3(aNormal0.w, aNormal1.w, aNormal2.w);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vShading;  // smoothness, rim, unlit
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec4 fragColor;
+void main() {
+    if (vShading.z > 0.5) {
+        fragColor = vColor;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    float diffuse = max(dot(n, uLightDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 color = vColor.rgb * (ambient + diffuse * uLightColor);
+    float smoothness = vShading.x;
+    if (smoothness > 0.0) {
+        vec3 h = normalize(uLightDir + v);
+        color += uLightColor * smoothness * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, smoothness));
+    }
+    // The rim takes a little of the base colour so jelly edges glow, not whiten.
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    color += vShading.y * rim * mix(vec3(1.0), vColor.rgb, 0.4);
+    fragColor = vec4(min(color, vec3(1.0)), vColor.a);
+}
+)";
+
+}  // namespace
+
+SceneRenderer::Instance SceneRenderer::MakeInstance(const Matrix4& model, const Color& color,
+                                                    const Material* material) {
+    Instance in{};
+    std::memcpy(in.model, &model[0][0], sizeof in.model);
+    // A shrunk-to-nothing object has no inverse; it covers no pixels anyway.
+    const glm::mat3 linear(model);
+    const glm::mat3 normal =
+        std::abs(glm::determinant(linear)) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+    for (int c = 0; c < 3; ++c) {
+        float* column = c == 0 ? in.normal0 : c == 1 ? in.normal1 : in.normal2;
+        column[0] = normal[c][0];
+        column[1] = normal[c][1];
+        column[2] = normal[c][2];
+    }
+    const bool unlit = material && material->shader == "Unlit";
+    in.normal0[3] = material ? std::clamp(material->GetFloat("_Smoothness"), 0.0f, 1.0f) : 0.0f;
+    in.normal1[3] = material ? std::max(material->GetFloat("_Rim"), 0.0f) : 0.0f;
+    in.normal2[3] = unlit ? 1.0f : 0.0f;
+    in.color[0] = color.r;
+    in.color[1] = color.g;
+    in.color[2] = color.b;
+    in.color[3] = color.a;
+    return in;
+}
+
+SceneRenderer::SceneRenderer() {
+    ok_ = program_.Build(kVertexShader, kFragmentShader, error_);
+    if (!ok_) return;
+    viewProjLocation_ = program_.Uniform("uViewProj");
+    eyeLocation_ = program_.Uniform("uEye");
+    lightDirLocation_ = program_.Uniform("uLightDir");
+    lightColorLocation_ = program_.Uniform("uLightColor");
+    skyLocation_ = program_.Uniform("uAmbientSky");
+    groundLocation_ = program_.Uniform("uAmbientGround");
+    glGenBuffers(1, &instanceBuffer_);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [id, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vertexBuffer);
+        glDeleteBuffers(1, &gpu.indexBuffer);
+    }
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
+    auto [it, fresh] = meshes_.try_emplace(mesh.GetInstanceID());
+    GpuMesh& gpu = it->second;
+    gpu.lastUsedFrame = frame_;
+    if (!fresh && gpu.version == mesh.version()) return gpu;
+    if (fresh) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vertexBuffer);
+        glGenBuffers(1, &gpu.indexBuffer);
+    }
+    // Positions and normals interleaved; a mesh without normals gets +y.
+    const auto& positions = mesh.vertices();
+    const auto& normals = mesh.normals();
+    std::vector<float> data;
+    data.reserve(positions.size() * 6);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const Vector3 n = i < normals.size() ? normals[i] : Vector3(0, 1, 0);
+        data.insert(data.end(), {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z});
+    }
+    // Indices past the vertex array would read out of the buffer: drop such triangles.
+    const auto& triangles = mesh.triangles();
+    std::vector<uint32_t> indices;
+    indices.reserve(triangles.size());
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        if (triangles[i] >= positions.size() || triangles[i + 1] >= positions.size() ||
+            triangles[i + 2] >= positions.size())
+            continue;
+        indices.insert(indices.end(), {triangles[i], triangles[i + 1], triangles[i + 2]});
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_DYNAMIC_DRAW);
+    // The instance attributes read the shared instance buffer; their offsets
+    // are set per batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint a = kModelAttr; a <= kColorAttr; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    gpu.version = mesh.version();
+    gpu.indexCount = static_cast<GLsizei>(indices.size());
+    ++stats_.uploads;
+    return gpu;
+}
+
+void SceneRenderer::ReleaseUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsedFrame > kKeepUnusedFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vertexBuffer);
+            glDeleteBuffers(1, &it->second.indexBuffer);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t count) {
+    if (gpu.indexCount == 0 || count == 0) return;
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = sizeof(Instance);
+    const size_t base = firstInstance * sizeof(Instance);
+    auto offset = [&](size_t bytes) { return reinterpret_cast<void*>(base + bytes); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModelAttr + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              offset(offsetof(Instance, model) + c * 16));
+    glVertexAttribPointer(kNormalMatAttr, 4, GL_FLOAT, GL_FALSE, stride,
+                          offset(offsetof(Instance, normal0)));
+    glVertexAttribPointer(kNormalMatAttr + 1, 4, GL_FLOAT, GL_FALSE, stride,
+                          offset(offsetof(Instance, normal1)));
+    glVertexAttribPointer(kNormalMatAttr + 2, 4, GL_FLOAT, GL_FALSE, stride,
+                          offset(offsetof(Instance, normal2)));
+    glVertexAttribPointer(kColorAttr, 4, GL_FLOAT, GL_FALSE, stride,
+                          offset(offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(count);
+    stats_.triangles += static_cast<int>(count) * gpu.indexCount / 3;
+}
+
+void SceneRenderer::Render(World& world, int width, int height) {
+    ++frame_;
+    stats_ = {};
+    glViewport(0, 0, width, height);
+    Camera* camera = Camera::main();
+    const Color background = camera ? camera->backgroundColor : Color{0.5f, 0.5f, 0.5f, 1};
+    glClearColor(background.r, background.g, background.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ok_ || !camera) {
+        ReleaseUnused();
+        return;
+    }
+
+    const Matrix4 view = camera->worldToCameraMatrix();
+    const Matrix4 viewProj = camera->projectionMatrix() * view;
+    opaque_.clear();
+    transparent_.clear();
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        const MeshFilter* filter = r->GetComponent<MeshFilter>();
+        const Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+        if (!mesh || mesh->triangles().empty()) continue;
+        const Material* material = r->sharedMaterial();
+        const Color color = r->EffectiveColor("_BaseColor");
+        const Matrix4 model = r->transform().localToWorldMatrix();
+        const float depth = (view * model[3]).z;
+        Item item{mesh, MakeInstance(model, color, material), depth};
+        (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+    }
+    // Opaque things grouped by mesh, so each mesh is one draw; see-through
+    // ones far to near, one by one, over them.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        return a.mesh->GetInstanceID() < b.mesh->GetInstanceID();
+    });
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    stream_.clear();
+    for (const Item& i : opaque_)
+        stream_.push_back(i.instance);
+    for (const Item& i : transparent_)
+        stream_.push_back(i.instance);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = stream_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
+
+    glUseProgram(program_.id());
+    glUniformMatrix4fv(viewProjLocation_, 1, GL_FALSE, &viewProj[0][0]);
+    const Vector3 eye = camera->transform().position();
+    glUniform3fv(eyeLocation_, 1, &eye.x);
+    const Vector3 light = glm::normalize(lightDirection);
+    glUniform3fv(lightDirLocation_, 1, &light.x);
+    glUniform3fv(lightColorLocation_, 1, &lightColor.x);
+    glUniform3fv(skyLocation_, 1, &ambientSky.x);
+    glUniform3fv(groundLocation_, 1, &ambientGround.x);
+
+    // Meshes wind counter-clockwise around their outward normals in a
+    // right-handed sense; the left-handed view mirrors that on screen.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    for (size_t first = 0; first < opaque_.size();) {
+        size_t end = first + 1;
+        while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh)
+            ++end;
+        DrawBatch(Upload(*opaque_[first].mesh), first, end - first);
+        first = end;
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t i = 0; i < transparent_.size(); ++i)
+        DrawBatch(Upload(*transparent_[i].mesh), opaque_.size() + i, 1);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    ReleaseUnused();
+}
+
+}  // namespace platform

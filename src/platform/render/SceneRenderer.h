@@ -1,0 +1,99 @@
+#pragma once
+// The OpenGL ES 3 backend: draws every active mesh renderer of the world
+// through the main camera into the bound framebuffer. Forward shading with
+// one light from the upper left, a sky/ground ambient, a highlight and a
+// rim light; renderers sharing a mesh are drawn in one instanced call.
+// Needs a current GL context for its whole life.
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/GLProgram.h"
+
+namespace platform {
+
+class World;
+class Mesh;
+class Camera;
+class Material;
+
+class SceneRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;
+        int triangles = 0;
+        int uploads = 0;  // meshes sent to the GPU this frame
+    };
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // False when the shaders did not build; `error()` says why.
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    // Clears to the main camera's background and draws the scene. Without a
+    // main camera only the clear happens.
+    void Render(World& world, int width, int height);
+
+    const Stats& stats() const { return stats_; }
+    // Meshes with GPU buffers; those no renderer used for a while are freed.
+    size_t cachedMeshCount() const { return meshes_.size(); }
+
+    // Toward the light, in world space: from the upper left, in front.
+    Vector3 lightDirection = glm::normalize(Vector3(-0.45f, 0.8f, -0.4f));
+    Vector3 lightColor{0.78f, 0.76f, 0.72f};
+    Vector3 ambientSky{0.42f, 0.44f, 0.5f};
+    Vector3 ambientGround{0.26f, 0.25f, 0.27f};
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        uint64_t version = 0;
+        GLsizei indexCount = 0;
+        uint64_t lastUsedFrame = 0;
+    };
+    // One renderer's data for the instance stream: model matrix, normal
+    // matrix columns with the shading parameters in their w, colour.
+    struct Instance {
+        float model[16];
+        float normal0[4];  // w: smoothness
+        float normal1[4];  // w: rim strength
+        float normal2[4];  // w: 1 for unlit
+        float color[4];
+    };
+    struct Item {
+        const Mesh* mesh;
+        Instance instance;
+        float depth;  // along the view axis, for sorting see-through items
+    };
+
+    static Instance MakeInstance(const Matrix4& model, const Color& color,
+                                 const Material* material);
+    GpuMesh& Upload(const Mesh& mesh);
+    void ReleaseUnused();
+    void DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t count);
+
+    bool ok_ = false;
+    std::string error_;
+    GLProgram program_;
+    GLint viewProjLocation_ = -1, eyeLocation_ = -1, lightDirLocation_ = -1,
+          lightColorLocation_ = -1, skyLocation_ = -1, groundLocation_ = -1;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::unordered_map<int, GpuMesh> meshes_;  // by the mesh's instance id
+    uint64_t frame_ = 0;
+    Stats stats_;
+    std::vector<Item> opaque_, transparent_;
+    std::vector<Instance> stream_;
+};
+
+}  // namespace platform
