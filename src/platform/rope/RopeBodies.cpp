@@ -30,7 +30,9 @@ void MoveBody(Rigidbody* rb, const Vector3& worldDelta, float dt, float maxSpeed
     const Vector3 v = rb->velocity() + dv;
     const float speed = glm::length(v);
     if (speed > maxSpeed) dv = v * (maxSpeed / speed) - rb->velocity();
-    rb->ApplyCorrection(worldDelta, dv);
+    // Velocity only: Bullet then moves the body there within this step, with
+    // its collisions; moving the body directly could push it into a wall.
+    rb->ApplyCorrection(Vector3(0), dv);
 }
 
 bool Depenetrate(const Vector3& worldPosition, float radius, LayerMask mask, Vector3& push) {
