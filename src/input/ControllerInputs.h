@@ -1,7 +1,11 @@
 #pragma once
-// The one switch that lets pointer input count, owned by the scene's input
-// behaviour.
+// The one place that decides whether pointer input counts: the switch, the
+// static pointer queries, and the tracker and working plane it owns and
+// steps. One in the main scene.
 
+#include "input/ClickAndDrag.h"
+#include "input/CrossInputs.h"
+#include "input/DragingData.h"
 #include "platform/core/Component.h"
 
 namespace input {
@@ -13,16 +17,31 @@ public:
     // Gates every pointer query of the game.
     static inline bool enableInputs = false;
 
+    // The primary pointer in this frame: Non = held, Down = went down, Up = went up.
+    static bool OnMouse(MouseType mouseType);
+    // Went down, is held or went up.
+    static bool OnMouse();
+
     void Awake() override { Initialize(); }
     void Initialize();
+    void Update() override;
+    void OnDisable() override;
+
+    ClickAndDrag& screenInputs() { return _screenInputs; }
+    CrossInputs& crossInputs() { return _crossInputs; }
 
     void Describe(platform::Fields& f) override;
 
     static void Reset();
 
 private:
+    // Both checks of every query; logs before wake.
+    static bool Allowed();
+
     static inline bool s_isInited = false;
     bool _initEnableInputs = true;
+    ClickAndDrag _screenInputs;
+    CrossInputs _crossInputs;
 };
 
 }  // namespace input
