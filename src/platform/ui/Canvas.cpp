@@ -1,0 +1,61 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform::ui {
+
+GLOOP_REGISTER(Canvas, "UI.Canvas");
+
+void Canvas::Describe(Fields& f) {
+    f("referenceResolution", referenceResolution)("matchWidthOrHeight", matchWidthOrHeight)(
+        "sortingOrder", sortingOrder);
+}
+
+void Canvas::OnEnable() {}
+
+float Canvas::ScaleFor(const Vector2& reference, float match, int screenWidth, int screenHeight) {
+    if (reference.x <= 0 || reference.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
+    const float w = std::log2(screenWidth / reference.x);
+    const float h = std::log2(screenHeight / reference.y);
+    const float t = std::clamp(match, 0.0f, 1.0f);
+    return std::exp2(w + (h - w) * t);
+}
+
+float Canvas::scaleFactor() const {
+    return ScaleFor(referenceResolution, matchWidthOrHeight, Screen::width, Screen::height);
+}
+
+Rect Canvas::layoutRect() const {
+    const float s = scaleFactor();
+    return {0, 0, Screen::width / s, Screen::height / s};
+}
+
+Rect Canvas::pixelRect() const {
+    return {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
+    std::vector<Graphic*> out;
+    for (Graphic* g : gameObject()->GetComponentsInChildren<Graphic>())
+        if (g->enabled() && g->GetComponentInParent<Canvas>() == this) out.push_back(g);
+    return out;
+}
+
+std::vector<Canvas*> Canvas::AllInDrawOrder() {
+    if (!World::Exists()) return {};
+    std::vector<Canvas*> all;
+    for (Canvas* c : World::Get().FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled()) all.push_back(c);
+    // Creation order breaks ties: a later canvas draws over an earlier one.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return all;
+}
+
+}  // namespace platform::ui
