@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Visibility.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace platform {
@@ -41,6 +42,7 @@ Runtime::Runtime(Options options)
     physics_ = std::make_unique<PhysicsWorld>(content_.project());
     hooks_.physics = [this] { physics_->Step(); };
     hooks_.contacts = [this] { physics_->ReportContacts(); };
+    hooks_.visibility = [this] { Visibility::Update(world_); };
 }
 
 Runtime::~Runtime() {

@@ -1,0 +1,107 @@
+// Renderers seen by a camera, and the calls their objects get; headless.
+
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Visibility.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+struct Watcher : Behaviour {
+    int shown = 0, hidden = 0;
+    bool destroyOnShow = false;
+    void OnBecameVisible() override {
+        ++shown;
+        if (destroyOnShow) Destroy(gameObject());
+    }
+    void OnBecameInvisible() override { ++hidden; }
+};
+
+class VisibilityTest : public testing_support::RuntimeTest {
+protected:
+    void SetUp() override {
+        StartRuntime();
+        Screen::width = 540;
+        Screen::height = 960;
+        SceneObject* cam = runtime().world().Spawn("camera");
+        cam->transform().SetPosition({0, 0, -10});
+        camera = cam->AddComponent<Camera>();
+        SceneObject* o = runtime().world().Spawn("box");
+        o->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Builtin("Cube"));
+        renderer = o->AddComponent<MeshRenderer>();
+        watcher = o->AddComponent<Watcher>();
+    }
+    void Expect(bool visible, int shown, int hidden, const char* when) {
+        EXPECT_EQ(renderer->isVisible(), visible) << when;
+        EXPECT_EQ(watcher->shown, shown) << when;
+        EXPECT_EQ(watcher->hidden, hidden) << when;
+    }
+    Camera* camera = nullptr;
+    MeshRenderer* renderer = nullptr;
+    Watcher* watcher = nullptr;
+};
+
+TEST_F(VisibilityTest, ObjectsHearWhenTheyComeIntoAndLeaveTheView) {
+    runtime().RunFrames(2);
+    Expect(true, 1, 0, "in front");
+    renderer->transform().SetPosition({50, 0, 0});
+    runtime().RunFrames(2);
+    Expect(false, 1, 1, "far to the side");
+    renderer->transform().SetPosition({0, 0, -20});
+    runtime().RunFrames(1);
+    Expect(false, 1, 1, "behind the camera");
+    renderer->transform().SetPosition({0, 0, 0});
+    runtime().RunFrames(1);
+    Expect(true, 2, 1, "back in front");
+    renderer->SetEnabled(false);
+    runtime().RunFrames(1);
+    Expect(false, 2, 2, "renderer disabled");
+    renderer->SetEnabled(true);
+    camera->SetEnabled(false);
+    runtime().RunFrames(1);
+    Expect(false, 2, 2, "no camera");
+    camera->SetEnabled(true);
+    runtime().RunFrames(1);
+    Expect(true, 3, 2, "camera back");
+    // An inactive object counts as unseen, but its behaviours are asleep.
+    renderer->gameObject()->SetActive(false);
+    runtime().RunFrames(1);
+    EXPECT_FALSE(renderer->isVisible());
+    EXPECT_EQ(watcher->hidden, 2);
+}
+
+TEST_F(VisibilityTest, AHandlerMayDestroyItsObject) {
+    watcher->destroyOnShow = true;
+    const Ref<SceneObject> box = renderer->gameObject();
+    runtime().RunFrames(2);
+    EXPECT_FALSE(box);
+}
+
+TEST_F(VisibilityTest, BoxesAgainstTheFrustum) {
+    // Camera at z = -10, 60 degrees up and down, near 0.3, far 1000.
+    const Matrix4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    const float halfHeight = 10 * std::tan(glm::radians(30.0f));
+    struct Case {
+        const char* name;
+        Bounds box;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"centre", {{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, true},
+        // Flat in z, so the tilted top plane crosses the box at one depth.
+        {"straddles the top edge", {{0, halfHeight + 0.4f, 0}, {0.5f, 0.5f, 0}}, true},
+        {"just above the top edge", {{0, halfHeight + 0.6f, 0}, {0.5f, 0.5f, 0}}, false},
+        {"between camera and near plane", {{0, 0, -9.85f}, {0.1f, 0.1f, 0.1f}}, false},
+        {"beyond the far plane", {{0, 0, 995}, {1, 1, 1}}, false},
+        {"reaching past the far plane", {{0, 0, 990}, {1, 1, 1}}, true},
+        {"a point in view", {{1, 1, 5}, {0, 0, 0}}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Visibility::Intersects(viewProj, c.box), c.seen) << c.name;
+}
+
+}  // namespace
