@@ -30,15 +30,26 @@ protected:
     static constexpr int kHeight = 160;
     static constexpr Color kBackground{0.2f, 0.4f, 0.8f, 1};
 
+    // One window for the whole test program: making a second GL context in
+    // one process leaks inside the driver, which the sanitizer build reports.
+    static Window* SharedWindow(std::string& error) {
+        static std::string openError;
+        static Window* shared = [] {
+            Window::Options options;
+            options.width = kWidth;
+            options.height = kHeight;
+            options.hidden = true;
+            options.offscreen = true;
+            options.vsync = false;
+            return Window::Open(options, openError).release();
+        }();
+        error = openError;
+        return shared;
+    }
+
     void SetUp() override {
         std::string error;
-        Window::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.offscreen = true;
-        options.vsync = false;
-        window = Window::Open(options, error);
+        window = SharedWindow(error);
         ASSERT_TRUE(window) << error;
         renderer = std::make_unique<SceneRenderer>();
         ASSERT_TRUE(renderer->ok()) << renderer->error();
@@ -53,7 +64,6 @@ protected:
     void TearDown() override {
         StopRuntime();
         renderer.reset();
-        window.reset();
     }
 
     std::shared_ptr<Material> MakeMaterial(Color color, const std::string& shader = "Unlit") {
@@ -92,7 +102,7 @@ protected:
                 static_cast<int>(c.b * 255 + 0.5f)};
     }
 
-    std::unique_ptr<Window> window;
+    Window* window = nullptr;
     std::unique_ptr<SceneRenderer> renderer;
     Camera* camera = nullptr;
     std::vector<std::shared_ptr<Material>> materials;
