@@ -64,12 +64,14 @@ void Rigidbody::ApplyCorrection(const Vector3& delta, const Vector3& velocityCha
     Built();
     if (!body_ || isKinematic_) return;
     btRigidBody& b = *body_->object;
+    // Frozen axes stay frozen: Bullet's linear factor only guards forces.
+    const btVector3 factor = b.getLinearFactor();
     btTransform t = b.getWorldTransform();
-    t.setOrigin(t.getOrigin() + ToBt(delta));
+    t.setOrigin(t.getOrigin() + ToBt(delta) * factor);
     // Both the world and the interpolation transform: Bullet writes the
     // motion state from the latter after the step.
     b.setCenterOfMassTransform(t);
-    b.setLinearVelocity(b.getLinearVelocity() + ToBt(velocityChange));
+    b.setLinearVelocity((b.getLinearVelocity() + ToBt(velocityChange)) * factor);
     b.activate(true);
 }
 

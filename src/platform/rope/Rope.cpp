@@ -1,5 +1,8 @@
 #include "platform/rope/Rope.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
@@ -116,11 +119,28 @@ void Rope::BuildFromAttachments() {
     bp->path().AddControlPoint(b);
     bp->GenerateNow();
     SetBlueprint(bp);
-    // A rope longer than the straight line: the slack is shared out evenly.
+    // A rope longer than the straight line: the slack is shared out evenly,
+    // and the particles zig-zag in the play plane so every link starts at
+    // its rest length.
     const float straight = restLength();
-    if (authoredRestLength > straight && straight > 0) {
+    if (authoredRestLength > straight && straight > 0 && !elements_.empty()) {
         const float scale = authoredRestLength / straight;
-        for (StructuralElement& e : elements_) e.restLength *= scale;
+        const Vector3 a = solver_->ToSolver(start->position());
+        const Vector3 b = solver_->ToSolver(end->position());
+        const Vector3 dir = glm::normalize(b - a);
+        Vector3 side = glm::cross(dir, Vector3(0, 0, 1));
+        side = glm::length(side) > 1e-4f ? glm::normalize(side) : Vector3(1, 0, 0);
+        for (size_t k = 0; k < elements_.size(); ++k) {
+            StructuralElement& e = elements_[k];
+            const float spacing = e.restLength;
+            e.restLength *= scale;
+            const float h = 0.5f * std::sqrt(std::max(0.0f, e.restLength * e.restLength - spacing * spacing));
+            // Inner particles alternate sides; the two ends stay on the line.
+            if (k + 1 < elements_.size()) {
+                Vector4& p = solver_->positions[e.particle2];
+                p += Vector4(side * (k % 2 == 0 ? h : -h) * 2.0f, 0);
+            }
+        }
     }
 }
 

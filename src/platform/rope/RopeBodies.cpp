@@ -25,14 +25,19 @@ bool ReadBody(Rigidbody* rb, Vector3& worldPosition, float& invMass) {
 
 void MoveBody(Rigidbody* rb, const Vector3& worldDelta, float dt, float maxSpeed) {
     if (!rb || dt <= 0) return;
-    Vector3 dv = worldDelta / dt;
+    // A big correction is spread over several substeps: moved at most this
+    // far at once, a body never ends up deep inside a wall, where Bullet
+    // could push it out on the wrong side.
+    constexpr float kMaxShift = 0.04f;
+    Vector3 delta = worldDelta;
+    const float length = glm::length(delta);
+    if (length > kMaxShift) delta *= kMaxShift / length;
+    Vector3 dv = delta / dt;
     // A tethered end yanked across the level would otherwise fly off.
     const Vector3 v = rb->velocity() + dv;
     const float speed = glm::length(v);
     if (speed > maxSpeed) dv = v * (maxSpeed / speed) - rb->velocity();
-    // Velocity only: Bullet then moves the body there within this step, with
-    // its collisions; moving the body directly could push it into a wall.
-    rb->ApplyCorrection(Vector3(0), dv);
+    rb->ApplyCorrection(delta, dv);
 }
 
 bool Depenetrate(const Vector3& worldPosition, float radius, LayerMask mask, Vector3& push) {

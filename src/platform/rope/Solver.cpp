@@ -48,10 +48,14 @@ void Solver::Unregister(Rope* rope) { std::erase(ropes_, rope); }
 void Solver::OnEnable() {}
 void Solver::OnDisable() {}
 
-Vector3 Solver::ToWorld(const Vector3& p) const {
+Vector3 Solver::ToWorld(const Vector3& p) const { return transform().TransformPoint(p); }
+Vector3 Solver::ToSolver(const Vector3& p) const { return transform().InverseTransformPoint(p); }
+
+// Within a substep the solver's pose is taken once, at its start.
+Vector3 Solver::CachedToWorld(const Vector3& p) const {
     return identity_ ? p : Vector3(toWorld_ * Vector4(p, 1));
 }
-Vector3 Solver::ToSolver(const Vector3& p) const {
+Vector3 Solver::CachedToSolver(const Vector3& p) const {
     return identity_ ? p : Vector3(toSolver_ * Vector4(p, 1));
 }
 
@@ -84,11 +88,11 @@ void Solver::Substep(float dt) {
                 Vector3 p = a->target()->position();
                 float inv = 0;
                 if (body && detail::ReadBody(body, p, inv)) {
-                    positions[idx] = Vector4(ToSolver(p), 0);
+                    positions[idx] = Vector4(CachedToSolver(p), 0);
                     w[idx] = inv;
                     if (inv > 0) bodies.push_back({idx, body, Vector3(positions[idx])});
                 } else {
-                    positions[idx] = Vector4(ToSolver(p), 0);
+                    positions[idx] = Vector4(CachedToSolver(p), 0);
                     w[idx] = 0;
                 }
                 held[idx] = 1;
@@ -101,7 +105,7 @@ void Solver::Substep(float dt) {
                 if (c.broken || c.solverIndex < 0 || c.solverIndex >= static_cast<int>(n)) continue;
                 Vector3 p;
                 if (c.collider) {
-                    p = ToSolver(c.collider->transform().TransformPoint(c.offset));
+                    p = CachedToSolver(c.collider->transform().TransformPoint(c.offset));
                 } else {
                     if (!c.anchored) {
                         c.anchor = Vector3(positions[c.solverIndex]);
@@ -142,7 +146,9 @@ void Solver::Substep(float dt) {
                 if (ws <= 0) continue;
                 Vector3 d = Vector3(positions[e.particle2] - positions[e.particle1]);
                 const float len = glm::length(d);
-                if (len < 1e-7f) continue;
+                // A rope only pulls: a slack link is left alone, so a rope
+                // never pushes its ends apart like a rod.
+                if (len <= e.restLength || len < 1e-7f) continue;
                 const Vector3 corr = d * ((len - e.restLength) / (len * ws));
                 positions[e.particle1] += Vector4(corr * w1, 0);
                 positions[e.particle2] -= Vector4(corr * w2, 0);
@@ -170,7 +176,7 @@ void Solver::Substep(float dt) {
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 Vector3 push;
-                if (detail::Depenetrate(ToWorld(Vector3(positions[i])), r, collisionMask, push)) {
+                if (detail::Depenetrate(CachedToWorld(Vector3(positions[i])), r, collisionMask, push)) {
                     const Vector3 local = identity_ ? push : Vector3(toSolver_ * Vector4(push, 0));
                     positions[i] += Vector4(local, 0);
                     // Friction: the particle keeps little of its sliding.

@@ -45,6 +45,7 @@ public:
     // One substep of `dt` seconds.
     void Substep(float dt);
 
+    // Between solver space and world space, by the solver's pose now.
     Vector3 ToWorld(const Vector3& p) const;
     Vector3 ToSolver(const Vector3& p) const;
 
@@ -57,6 +58,8 @@ private:
     void Register(Rope* rope);
     void Unregister(Rope* rope);
     void CollideParticles(float radius);
+    Vector3 CachedToWorld(const Vector3& p) const;
+    Vector3 CachedToSolver(const Vector3& p) const;
 
     struct BodyEnd {
         int index;

@@ -37,9 +37,9 @@ protected:
         content.Write("templates/Hanging.json", kHanging);
         StartRuntime();
     }
-    void Build() {
+    void Build(Vector3 at = Vector3(0)) {
         std::string error;
-        root = Instantiate(runtime().content().LoadTemplate("templates/Hanging.json", error));
+        root = Instantiate(runtime().content().LoadTemplate("templates/Hanging.json", error), at, IdentityRotation());
         ASSERT_NE(root, nullptr) << error;
         rope = root->GetComponentInChildren<Rope>();
         solver = root->GetComponent<Solver>();
@@ -83,6 +83,19 @@ TEST_F(RopeTest, ABallHangsOnTheRopeWithoutStretchingIt) {
     EXPECT_LT(std::abs(Stretch()), 0.01f);
     // The rope end sits on the ball.
     EXPECT_LT(glm::distance(Vector3(solver->positions[rope->solverIndices().back()]), p), 1e-3f);
+}
+
+TEST_F(RopeTest, WorksTheSameAwayFromTheWorldOrigin) {
+    // The solver sits on the moved root: its particles live in its space.
+    Build({5, -2, 0});
+    const Vector3 anchor(5, 1, 0);
+    EXPECT_LT(glm::distance(Vector3(solver->ToWorld(Vector3(solver->positions[rope->solverIndices().front()]))), anchor),
+              1e-4f);
+    Step(750);
+    ASSERT_TRUE(AllFinite());
+    const Vector3 p = ball->position();
+    EXPECT_NEAR(p.x, 5, 0.05f);
+    EXPECT_NEAR(glm::distance(p, anchor), 2.6f, 0.026f);
 }
 
 TEST_F(RopeTest, SurvivesCircularDragsYanksAndTeleports) {
