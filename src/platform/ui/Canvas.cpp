@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UiOverlays.h"
 
 namespace platform::ui {
 
@@ -17,7 +18,8 @@ void Canvas::Describe(Fields& f) {
         "sortingOrder", sortingOrder);
 }
 
-void Canvas::OnEnable() {}
+// Scenes may have removed the passes; a canvas needs them back.
+void Canvas::OnEnable() { UiOverlays::Install(); }
 
 float Canvas::ScaleFor(const Vector2& reference, float match, int screenWidth, int screenHeight) {
     if (reference.x <= 0 || reference.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
