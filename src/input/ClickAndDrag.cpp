@@ -12,7 +12,8 @@ platform::Vector3 DragingData::currentPosition() const { return platform::Pointe
 
 float DragingData::lengthDrag() const { return glm::distance(initPoint, currentPosition()); }
 
-void ClickAndDrag::Enable() {
+void ClickAndDrag::Enable(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
+    _graphicRaycaster = graphicRaycaster;
     isClickedDown = false;
     s_isClicked = false;
     s_isDragging = false;
@@ -30,7 +31,7 @@ void ClickAndDrag::Update() {
     s_isClicked = false;
     // A press held when the level stopped stays recorded in isClickedDown.
     if (_justOnLevelPlaying && !GameManager::isPlaying()) return;
-    if (ControllerInputs::OnMouse(MouseType::Down)) {
+    if (ControllerInputs::OnMouse(MouseType::Down, _graphicRaycaster, _ignoreUI)) {
         isClickedDown = true;
         Press();
         return;
@@ -66,6 +67,10 @@ void ClickAndDrag::Move() {
 void ClickAndDrag::Release() {
     if (s_isDragging) {
         _onEndDrag.Invoke(_dragingData);
+    } else if (ControllerInputs::OnClickUI(_graphicRaycaster)) {
+        // Lifted over a widget: the widget's click, not ours, whatever _ignoreUI says.
+        s_isDragging = false;
+        return;
     } else {
         s_isClicked = true;
         _onClicked.Invoke(_dragingData);

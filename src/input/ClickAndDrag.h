@@ -6,6 +6,7 @@
 
 #include "input/DragingData.h"
 #include "platform/core/Event.h"
+#include "platform/ui/GraphicRaycaster.h"
 
 namespace platform {
 class Fields;
@@ -53,8 +54,9 @@ public:
     // the tracker sees its release.
     static inline bool isClickedDown = false;
 
-    // Back to idle with a clean record; the tracker does nothing before this.
-    void Enable();
+    // Back to idle with a clean record; the tracker does nothing before
+    // this. The ray caster tells presses and releases over the UI.
+    void Enable(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster = {});
     // Once per frame, from ControllerInputs.
     void Update();
     // Keeps isClickedDown: a held press stays known.
@@ -78,6 +80,7 @@ private:
     void Move();
     void Release();
 
+    platform::Ref<platform::ui::GraphicRaycaster> _graphicRaycaster;
     DragingData _dragingData;
     bool _isInited = false;
 

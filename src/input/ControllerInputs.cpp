@@ -1,5 +1,6 @@
 #include "input/ControllerInputs.h"
 
+#include "input/RaycastHits.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
@@ -10,7 +11,7 @@ namespace input {
 
 void ControllerInputs::Initialize() {
     enableInputs = _initEnableInputs;
-    _screenInputs.Enable();
+    _screenInputs.Enable(_graphicRaycaster);
     _crossInputs.Enable();
     s_isInited = true;
 }
@@ -43,8 +44,25 @@ bool ControllerInputs::OnMouse() {
     return platform::Pointer::GetButtonDown() || platform::Pointer::GetButton() || platform::Pointer::GetButtonUp();
 }
 
+bool ControllerInputs::OnMouse(MouseType mouseType,
+                               const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, bool ignoreUI) {
+    const bool answer = OnMouse(mouseType);
+    if (answer && mouseType == MouseType::Down && !ignoreUI) return !OnClickUI(graphicRaycaster);
+    return answer;
+}
+
+bool ControllerInputs::OnMouse(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, bool ignoreUI) {
+    const bool answer = OnMouse();
+    if (answer && !ignoreUI) return !OnClickUI(graphicRaycaster);
+    return answer;
+}
+
+bool ControllerInputs::OnClickUI(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
+    return !RaycastHits::GetRaycastResults(graphicRaycaster).empty();
+}
+
 void ControllerInputs::Describe(platform::Fields& f) {
-    f("_initEnableInputs", _initEnableInputs)("_screenInputs", _screenInputs)("_crossInputs", _crossInputs);
+    f("_graphicRaycaster", _graphicRaycaster)("_initEnableInputs", _initEnableInputs)("_screenInputs", _screenInputs)("_crossInputs", _crossInputs);
 }
 
 void ControllerInputs::Reset() {

@@ -21,6 +21,14 @@ public:
     static bool OnMouse(MouseType mouseType);
     // Went down, is held or went up.
     static bool OnMouse();
+    // As above; unless `ignoreUI`, a press (or any phase, for the second)
+    // over a UI element of `graphicRaycaster` does not count.
+    static bool OnMouse(MouseType mouseType, const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
+                        bool ignoreUI);
+    static bool OnMouse(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, bool ignoreUI);
+    // The pointer is over a UI element of the ray caster. Asks neither
+    // isInited nor the switch.
+    static bool OnClickUI(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster);
 
     void Awake() override { Initialize(); }
     void Initialize();
@@ -39,6 +47,7 @@ private:
     static bool Allowed();
 
     static inline bool s_isInited = false;
+    platform::Ref<platform::ui::GraphicRaycaster> _graphicRaycaster;
     bool _initEnableInputs = true;
     ClickAndDrag _screenInputs;
     CrossInputs _crossInputs;

@@ -4,8 +4,25 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 
 namespace input {
+
+std::vector<platform::ui::RaycastResult> RaycastHits::GetRaycastResults(
+    const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
+    return GetRaycastResults(graphicRaycaster, platform::Pointer::position3());
+}
+
+std::vector<platform::ui::RaycastResult> RaycastHits::GetRaycastResults(
+    const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, const platform::Vector3& position) {
+    std::vector<platform::ui::RaycastResult> results;
+    const platform::ui::GraphicRaycaster* caster = graphicRaycaster.get();
+    if (!caster) return results;
+    platform::ui::PointerEventData eventData(platform::ui::EventSystem::current());
+    eventData.position = {position.x, position.y};
+    caster->Raycast(eventData, results);
+    return results;
+}
 
 platform::SceneObject* RaycastHits::GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera,
                                                             platform::LayerMask layerMask) {

@@ -10,6 +10,9 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Pointer.h"
 #include "platform/input/ScriptedPointer.h"
+#include "input/RaycastHits.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -22,6 +25,20 @@ using platform::Vector2;
 using platform::Vector3;
 
 constexpr const char* kNotInited = "The inputs is not initializated!";
+
+// A canvas with one button-sized image near the top right, and the input
+// behaviour pointed at the canvas's ray caster.
+constexpr const char* kScene = R"({"objects": [
+  {"id": "canvas", "components": [{"type": "UI.Canvas"}, {"type": "UI.GraphicRaycaster"}]},
+  {"id": "button", "parent": "canvas", "components": [
+    {"type": "UI.RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+     "anchoredPosition": [900, 1800], "sizeDelta": [200, 200]},
+    {"type": "UI.Image"}]},
+  {"id": "inputs", "components": [{"type": "input.ControllerInputs",
+    "_graphicRaycaster": {"ref": "canvas", "component": "UI.GraphicRaycaster"},
+    "_screenInputs": {"_smoothDrag": 10}}]}]})";
+// The button on a 540 x 960 screen (the canvas is scaled by a half).
+const Vector2 kOnButton{450, 900};
 
 struct Seen {
     std::string event;
@@ -39,14 +56,14 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
 class ClickAndDragTest : public testing_support::RuntimeTest {
 protected:
     void SetUp() override {
-        StartRuntime();
+        content.Write("scenes/Main.json", kScene);
+        StartRuntime("Main");
         platform::Screen::width = 540;
         platform::Screen::height = 960;
         GameManager::isStarted = true;
-        platform::SceneObject* o = runtime().world().CreateObject("inputs");
-        inputs = o->AddComponent<ControllerInputs>();
-        inputs->screenInputs()._smoothDrag = 10;
-        runtime().world().Wake(o);
+        inputs = runtime().world().FindObjectOfType<ControllerInputs>();
+        caster = runtime().world().FindObjectOfType<platform::ui::GraphicRaycaster>();
+        ASSERT_TRUE(inputs && caster);
         pointer.Attach(runtime());
     }
 
@@ -63,6 +80,7 @@ protected:
     }
 
     ControllerInputs* inputs = nullptr;
+    platform::ui::GraphicRaycaster* caster = nullptr;
     platform::ScriptedPointer pointer;
     std::vector<Seen> seen;
 };
@@ -200,6 +218,79 @@ TEST_F(ClickAndDragTest, QueriesFollowThePointerPhases) {
         EXPECT_EQ(ControllerInputs::OnMouse(MouseType::Up), p.up);
         EXPECT_EQ(ControllerInputs::OnMouse(), p.any);
     }
+}
+
+TEST_F(ClickAndDragTest, PressOverUICountsOnlyWhenIgnoringUI) {
+    Listen();
+    pointer.Press(0, kOnButton).Release(1, kOnButton);
+    for (bool ignoreUI : {true, false}) {
+        SCOPED_TRACE(ignoreUI);
+        inputs->screenInputs()._ignoreUI = ignoreUI;
+        pointer.Restart();
+        Frame();
+        EXPECT_EQ(ClickAndDrag::isClickedDown, ignoreUI);
+        // Lifted over the button: never a click of ours.
+        EXPECT_TRUE(Frame().empty());
+        EXPECT_FALSE(ClickAndDrag::isClicked());
+        EXPECT_FALSE(ClickAndDrag::isClickedDown);
+    }
+}
+
+TEST_F(ClickAndDragTest, ReleaseOverUIEndsADragButIsNoClick) {
+    Listen();
+    struct Case {
+        Vector2 moveTo;  // then released over the button
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {{100, 100}, {}},                           // never moved: no click
+        {{300, 100}, {"begin", "drag", "end"}},  // a drag still ends
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedPointer script;
+        script.Press(0, {100, 100}).Move(1, c.moveTo).Release(2, kOnButton);
+        script.Attach(runtime());
+        std::vector<std::string> names;
+        for (int i = 0; i < 3; ++i)
+            for (const Seen& s : Frame()) names.push_back(s.event);
+        EXPECT_EQ(names, c.events);
+        EXPECT_FALSE(ClickAndDrag::isClicked());
+        EXPECT_FALSE(ClickAndDrag::isDragging());
+    }
+}
+
+TEST_F(ClickAndDragTest, QueriesOverTheUI) {
+    const platform::Ref<platform::ui::GraphicRaycaster> ui(caster);
+    pointer.Press(0, {100, 100}).Release(1, {100, 100}).Press(2, kOnButton).Move(3, kOnButton);
+    Frame();
+    EXPECT_TRUE(input::RaycastHits::GetRaycastResults(ui).empty());
+    EXPECT_FALSE(ControllerInputs::OnClickUI(ui));
+    EXPECT_TRUE(ControllerInputs::OnMouse(MouseType::Down, ui, false));
+    Frame();
+    Frame();  // down over the button
+    const auto hits = input::RaycastHits::GetRaycastResults(ui);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject->name, "button");
+    EXPECT_EQ(input::RaycastHits::GetRaycastResults(ui, Vector3(100, 100, 0)).size(), 0u);
+    EXPECT_NE(input::RaycastHits::ObjectRaycasterCanvas<platform::ui::Image>(ui), nullptr);
+    EXPECT_EQ(input::RaycastHits::ObjectRaycasterCanvas<ControllerInputs>(ui), nullptr);
+    EXPECT_TRUE(ControllerInputs::OnClickUI(ui));
+    EXPECT_FALSE(ControllerInputs::OnClickUI({}));
+    struct Query {
+        bool ignoreUI;
+        bool down, any;
+    };
+    for (const Query& q : {Query{true, true, true}, Query{false, false, false}}) {
+        EXPECT_EQ(ControllerInputs::OnMouse(MouseType::Down, ui, q.ignoreUI), q.down);
+        EXPECT_EQ(ControllerInputs::OnMouse(ui, q.ignoreUI), q.any);
+    }
+    Frame();  // held over the button: only presses are filtered
+    EXPECT_TRUE(ControllerInputs::OnMouse(MouseType::Non, ui, false));
+    EXPECT_FALSE(ControllerInputs::OnMouse(ui, false));
+    // The UI test alone does not ask whether input is on.
+    ControllerInputs::enableInputs = false;
+    EXPECT_TRUE(ControllerInputs::OnClickUI(ui));
+    EXPECT_FALSE(ControllerInputs::OnMouse(ui, true));
 }
 
 class ControllerInputsContentTest : public testing_support::RuntimeTest {};
