@@ -1,0 +1,181 @@
+#include "levels/SolutionPlayer.h"
+
+#include <algorithm>
+
+#include "game/GameManager.h"
+#include "game/PlayerData.h"
+#include "platform/app/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/input/Pointer.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "player/BallMover.h"
+#include "player/GameCore.h"
+
+using platform::Vector2;
+using platform::Vector3;
+
+std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& doc, std::vector<std::string>& problems) {
+    std::vector<Step> steps;
+    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        problems.push_back("steps: expected a list of steps");
+        return steps;
+    }
+    const platform::Json& list = doc["steps"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const platform::Json& s = list[i];
+        const std::string at = "steps[" + std::to_string(i) + "]";
+        Step step;
+        auto number = [&](const char* key, float fallback) {
+            auto it = s.find(key);
+            if (it == s.end()) return fallback;
+            if (!it->is_number()) {
+                problems.push_back(at + "." + key + ": expected a number");
+                return fallback;
+            }
+            return it->get<float>();
+        };
+        if (!s.is_object()) {
+            problems.push_back(at + ": expected an object");
+            continue;
+        }
+        step.timeout = number("timeout", 5);
+        if (s.contains("press")) {
+            step.kind = Step::Kind::Press;
+            step.ball = static_cast<int>(number("press", 0));
+        } else if (s.contains("drag")) {
+            step.kind = Step::Kind::Drag;
+            const platform::Json& to = s["drag"];
+            if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number()) {
+                problems.push_back(at + ".drag: expected [x, y]");
+                continue;
+            }
+            step.to = Vector2(to[0].get<float>(), to[1].get<float>());
+            step.seconds = number("seconds", 0.5f);
+        } else if (s.contains("release")) {
+            step.kind = Step::Kind::Release;
+        } else if (s.contains("wait")) {
+            const platform::Json& w = s["wait"];
+            if (w.is_number()) {
+                step.kind = Step::Kind::WaitSeconds;
+                step.seconds = w.get<float>();
+            } else if (w == "stuck") {
+                step.kind = Step::Kind::WaitStuck;
+                step.ball = static_cast<int>(number("ball", 0));
+            } else if (w == "won") {
+                step.kind = Step::Kind::WaitWon;
+            } else {
+                problems.push_back(at + ".wait: expected seconds, \"stuck\" or \"won\"");
+                continue;
+            }
+        } else {
+            problems.push_back(at + ": expected press, drag, release or wait");
+            continue;
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+SolutionPlayer::~SolutionPlayer() { Detach(); }
+
+void SolutionPlayer::Attach(platform::Runtime& runtime) {
+    Detach();
+    runtime_ = &runtime;
+    runtime.hooks().pollInput = [this] { Poll(); };
+}
+
+void SolutionPlayer::Detach() {
+    if (runtime_) runtime_->hooks().pollInput = nullptr;
+    runtime_ = nullptr;
+}
+
+Vector2 SolutionPlayer::ToScreen(const Vector3& world) const {
+    const platform::Camera* cam = platform::Camera::main();
+    if (!cam) return Vector2(0);
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    return Vector2(s.x, s.y);
+}
+
+bool SolutionPlayer::BallOnScreen(int ball, Vector2& screen, Vector3& world) const {
+    const GameCore* core = PlayerData::gameCore.get();
+    if (!core || ball < 0 || ball >= static_cast<int>(core->balls().size())) return false;
+    const BallMover* b = core->balls()[ball].get();
+    if (!b) return false;
+    world = b->transform().position();
+    screen = ToScreen(world);
+    return true;
+}
+
+void SolutionPlayer::Next() {
+    ++index_;
+    stepStart_ = -1;
+}
+
+void SolutionPlayer::Fail(std::string why) {
+    error_ = "step " + std::to_string(index_ + 1) + ": " + why;
+    index_ = steps_.size();
+}
+
+void SolutionPlayer::Poll() {
+    // Once the level is won the rest of the script has no purpose.
+    if (GameManager::isWin && !finished()) {
+        index_ = steps_.size();
+        pressed_ = false;
+    }
+    // Several steps may finish within one frame; the pointer is fed once.
+    for (int guard = 0; guard < 8 && !finished(); ++guard) {
+        const Step& step = steps_[index_];
+        if (stepStart_ < 0) stepStart_ = platform::Time::time;
+        const double elapsed = platform::Time::time - stepStart_;
+        bool done = false;
+        switch (step.kind) {
+            case Step::Kind::Press: {
+                Vector3 world;
+                if (!BallOnScreen(step.ball, pointer_, world)) {
+                    Fail("there is no ball " + std::to_string(step.ball));
+                    break;
+                }
+                pressed_ = true;
+                dragFrom_ = world;
+                done = true;
+                break;
+            }
+            case Step::Kind::Drag: {
+                const float t = step.seconds > 0 ? std::clamp(static_cast<float>(elapsed / step.seconds), 0.0f, 1.0f) : 1;
+                const Vector3 target(step.to, 0);
+                pointer_ = ToScreen(glm::mix(dragFrom_, target, t));
+                if (t >= 1) {
+                    dragFrom_ = target;
+                    done = true;
+                }
+                break;
+            }
+            case Step::Kind::Release:
+                pressed_ = false;
+                done = true;
+                break;
+            case Step::Kind::WaitSeconds:
+                done = elapsed >= step.seconds;
+                break;
+            case Step::Kind::WaitStuck: {
+                const GameCore* core = PlayerData::gameCore.get();
+                const BallMover* b = core && step.ball >= 0 && step.ball < static_cast<int>(core->balls().size())
+                                         ? core->balls()[step.ball].get()
+                                         : nullptr;
+                done = b && b->currentState() == BallState::Sticked;
+                if (!done && elapsed > step.timeout) Fail("ball " + std::to_string(step.ball) + " did not stick");
+                break;
+            }
+            case Step::Kind::WaitWon:
+                done = GameManager::isWin;
+                if (!done && elapsed > step.timeout) Fail("the level was not won");
+                break;
+        }
+        if (!done) break;
+        Next();
+        // A drag or wait begins in the next frame, so the press is seen first.
+        if (step.kind == Step::Kind::Press) break;
+    }
+    platform::Pointer::Feed(pressed_, pointer_);
+}
