@@ -167,6 +167,17 @@ TEST_F(AnimatorTest, BoolsSwitchStatesAndLoopsRaiseEventsEachLap) {
     EXPECT_FLOAT_EQ(animator->stateTime(), at);
 }
 
+TEST_F(AnimatorTest, EventsOnFrameBoundariesComeOnce) {
+    Animator* animator = Load(R"("clips": [{"name": "Beat", "loop": true,
+        "events": [{"time": 0, "functionName": "Lap"}, {"time": 0.5, "functionName": "Half"}, {"time": 1, "functionName": "End"}]}],
+        "states": [{"name": "Beat", "clip": "Beat"}])");
+    ASSERT_NE(animator, nullptr);
+    // Quarter seconds land exactly on every event time.
+    for (int i = 0; i < 8; ++i) runtime().Frame(0.25f);
+    EXPECT_EQ(EventLog::heard, (std::vector<std::string>{"Lap@Beat", "Half@Beat", "End@Beat", "Lap@Beat", "Half@Beat",
+                                                         "End@Beat", "Lap@Beat"}));
+}
+
 TEST_F(AnimatorTest, PlayByNameAndAuthoringProblems) {
     Animator* animator = Load(kDoorClips);
     ASSERT_NE(animator, nullptr);
