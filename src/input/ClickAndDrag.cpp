@@ -8,9 +8,13 @@
 
 namespace input {
 
-platform::Vector3 DragingData::currentPosition() const { return platform::Pointer::position3(); }
+platform::Vector3 DragingData::currentPosition() const {
+    return platform::Pointer::position3();
+}
 
-float DragingData::lengthDrag() const { return glm::distance(initPoint, currentPosition()); }
+float DragingData::lengthDrag() const {
+    return glm::distance(initPoint, currentPosition());
+}
 
 void ClickAndDrag::Enable(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
     _graphicRaycaster = graphicRaycaster;
@@ -79,7 +83,8 @@ void ClickAndDrag::Release() {
 }
 
 void ClickAndDrag::Describe(platform::Fields& f) {
-    f("_justOnLevelPlaying", _justOnLevelPlaying)("_ignoreUI", _ignoreUI)("_smoothDrag", _smoothDrag);
+    f("_justOnLevelPlaying", _justOnLevelPlaying)("_ignoreUI", _ignoreUI)("_smoothDrag",
+                                                                          _smoothDrag);
 }
 
 void ClickAndDrag::Reset() {

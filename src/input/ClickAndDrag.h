@@ -21,12 +21,18 @@ class EventAccess {
 public:
     explicit EventAccess(platform::Event<Args...>& list) : list_(list) {}
     template <class T>
-    void Add(T* target, void (T::*method)(Args...)) const { list_.Add(target, method); }
+    void Add(T* target, void (T::*method)(Args...)) const {
+        list_.Add(target, method);
+    }
     template <class T>
-    void Remove(T* target, void (T::*method)(Args...)) const { list_.Remove(target, method); }
+    void Remove(T* target, void (T::*method)(Args...)) const {
+        list_.Remove(target, method);
+    }
     void Add(void (*fn)(Args...)) const { list_.Add(fn); }
     void Remove(void (*fn)(Args...)) const { list_.Remove(fn); }
-    void Add(const void* owner, std::function<void(Args...)> fn) const { list_.Add(owner, std::move(fn)); }
+    void Add(const void* owner, std::function<void(Args...)> fn) const {
+        list_.Add(owner, std::move(fn));
+    }
     void RemoveAll(const void* owner) const { list_.RemoveAll(owner); }
     size_t count() const { return list_.count(); }
 

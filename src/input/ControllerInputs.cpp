@@ -16,10 +16,14 @@ void ControllerInputs::Initialize() {
     s_isInited = true;
 }
 
-void ControllerInputs::Update() { _screenInputs.Update(); }
+void ControllerInputs::Update() {
+    _screenInputs.Update();
+}
 
 // The tracker keeps its state; the switch and isInited keep theirs.
-void ControllerInputs::OnDisable() { _crossInputs.Disable(); }
+void ControllerInputs::OnDisable() {
+    _crossInputs.Disable();
+}
 
 bool ControllerInputs::Allowed() {
     if (!s_isInited) {
@@ -32,37 +36,45 @@ bool ControllerInputs::Allowed() {
 bool ControllerInputs::OnMouse(MouseType mouseType) {
     if (!Allowed()) return false;
     switch (mouseType) {
-        case MouseType::Non: return platform::Pointer::GetButton();
-        case MouseType::Down: return platform::Pointer::GetButtonDown();
-        case MouseType::Up: return platform::Pointer::GetButtonUp();
+        case MouseType::Non:
+            return platform::Pointer::GetButton();
+        case MouseType::Down:
+            return platform::Pointer::GetButtonDown();
+        case MouseType::Up:
+            return platform::Pointer::GetButtonUp();
     }
     return false;
 }
 
 bool ControllerInputs::OnMouse() {
     if (!Allowed()) return false;
-    return platform::Pointer::GetButtonDown() || platform::Pointer::GetButton() || platform::Pointer::GetButtonUp();
+    return platform::Pointer::GetButtonDown() || platform::Pointer::GetButton() ||
+           platform::Pointer::GetButtonUp();
 }
 
-bool ControllerInputs::OnMouse(MouseType mouseType,
-                               const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, bool ignoreUI) {
+bool ControllerInputs::OnMouse(
+    MouseType mouseType, const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
+    bool ignoreUI) {
     const bool answer = OnMouse(mouseType);
     if (answer && mouseType == MouseType::Down && !ignoreUI) return !OnClickUI(graphicRaycaster);
     return answer;
 }
 
-bool ControllerInputs::OnMouse(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, bool ignoreUI) {
+bool ControllerInputs::OnMouse(
+    const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, bool ignoreUI) {
     const bool answer = OnMouse();
     if (answer && !ignoreUI) return !OnClickUI(graphicRaycaster);
     return answer;
 }
 
-bool ControllerInputs::OnClickUI(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
+bool ControllerInputs::OnClickUI(
+    const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
     return !RaycastHits::GetRaycastResults(graphicRaycaster).empty();
 }
 
 void ControllerInputs::Describe(platform::Fields& f) {
-    f("_graphicRaycaster", _graphicRaycaster)("_initEnableInputs", _initEnableInputs)("_screenInputs", _screenInputs)("_crossInputs", _crossInputs);
+    f("_graphicRaycaster", _graphicRaycaster)("_initEnableInputs", _initEnableInputs)(
+        "_screenInputs", _screenInputs)("_crossInputs", _crossInputs);
 }
 
 void ControllerInputs::Reset() {

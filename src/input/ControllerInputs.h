@@ -23,9 +23,11 @@ public:
     static bool OnMouse();
     // As above; unless `ignoreUI`, a press (or any phase, for the second)
     // over a UI element of `graphicRaycaster` does not count.
-    static bool OnMouse(MouseType mouseType, const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
+    static bool OnMouse(MouseType mouseType,
+                        const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
                         bool ignoreUI);
-    static bool OnMouse(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, bool ignoreUI);
+    static bool OnMouse(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
+                        bool ignoreUI);
     // The pointer is over a UI element of the ray caster. Asks neither
     // isInited nor the switch.
     static bool OnClickUI(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster);

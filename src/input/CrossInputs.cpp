@@ -25,7 +25,9 @@ void CrossInputs::Enable() {
     s_isInited = true;
 }
 
-void CrossInputs::Disable() { s_isInited = false; }
+void CrossInputs::Disable() {
+    s_isInited = false;
+}
 
 CrossPoint CrossInputs::GetCrossPoint(const platform::Ref<platform::Camera>& camera) {
     if (!s_isInited) return {};
@@ -42,8 +44,10 @@ CrossPoint CrossInputs::GetCrossPoint(const platform::Ref<platform::Camera>& cam
 std::array<Vector3, 4> CrossInputs::OutlineCorners() const {
     constexpr float h = 20;
     if (_normalAxis == NormalAxis::Horizontal)
-        return {Vector3(-h, _offset, -h), Vector3(h, _offset, -h), Vector3(h, _offset, h), Vector3(-h, _offset, h)};
-    return {Vector3(-h, -h, -_offset), Vector3(h, -h, -_offset), Vector3(h, h, -_offset), Vector3(-h, h, -_offset)};
+        return {Vector3(-h, _offset, -h), Vector3(h, _offset, -h), Vector3(h, _offset, h),
+                Vector3(-h, _offset, h)};
+    return {Vector3(-h, -h, -_offset), Vector3(h, -h, -_offset), Vector3(h, h, -_offset),
+            Vector3(-h, h, -_offset)};
 }
 
 void CrossInputs::Describe(platform::Fields& f) {

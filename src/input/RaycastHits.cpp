@@ -14,7 +14,8 @@ std::vector<platform::ui::RaycastResult> RaycastHits::GetRaycastResults(
 }
 
 std::vector<platform::ui::RaycastResult> RaycastHits::GetRaycastResults(
-    const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, const platform::Vector3& position) {
+    const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
+    const platform::Vector3& position) {
     std::vector<platform::ui::RaycastResult> results;
     const platform::ui::GraphicRaycaster* caster = graphicRaycaster.get();
     if (!caster) return results;
@@ -24,19 +25,20 @@ std::vector<platform::ui::RaycastResult> RaycastHits::GetRaycastResults(
     return results;
 }
 
-platform::SceneObject* RaycastHits::GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera,
-                                                            platform::LayerMask layerMask) {
+platform::SceneObject* RaycastHits::GetColliderHitedRaycast(
+    const platform::Ref<platform::Camera>& camera, platform::LayerMask layerMask) {
     return GetColliderHitedRaycast(camera, platform::Pointer::position3(), layerMask);
 }
 
-platform::SceneObject* RaycastHits::GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera,
-                                                            const platform::Vector3& position,
-                                                            platform::LayerMask layerMask) {
+platform::SceneObject* RaycastHits::GetColliderHitedRaycast(
+    const platform::Ref<platform::Camera>& camera, const platform::Vector3& position,
+    platform::LayerMask layerMask) {
     const platform::Camera* cam = camera.get();
     if (!cam) return nullptr;
     const platform::Ray ray = cam->ScreenPointToRay(position);
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(ray.origin, ray.direction, hit, kMaxDistance, layerMask)) return nullptr;
+    if (!platform::Physics::Raycast(ray.origin, ray.direction, hit, kMaxDistance, layerMask))
+        return nullptr;
     return hit.collider ? hit.collider->gameObject() : nullptr;
 }
 

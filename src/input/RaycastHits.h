@@ -26,31 +26,35 @@ public:
     static std::vector<platform::ui::RaycastResult> GetRaycastResults(
         const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster);
     static std::vector<platform::ui::RaycastResult> GetRaycastResults(
-        const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster, const platform::Vector3& position);
+        const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
+        const platform::Vector3& position);
 
     // The first component T on a UI hit's object, in hit order.
     template <class T>
-    static T* ObjectRaycasterCanvas(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
-                                    const platform::Vector3& position) {
+    static T* ObjectRaycasterCanvas(
+        const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster,
+        const platform::Vector3& position) {
         for (const platform::ui::RaycastResult& hit : GetRaycastResults(graphicRaycaster, position))
             if (platform::SceneObject* o = hit.gameObject.get())
                 if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
     template <class T>
-    static T* ObjectRaycasterCanvas(const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
+    static T* ObjectRaycasterCanvas(
+        const platform::Ref<platform::ui::GraphicRaycaster>& graphicRaycaster) {
         return ObjectRaycasterCanvas<T>(graphicRaycaster, platform::Pointer::position3());
     }
 
     // The scene object of the first collider hit by the ray from `camera`
     // through the screen point, or null (also for an empty camera).
-    static platform::SceneObject* GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera,
-                                                          platform::LayerMask layerMask);
-    static platform::SceneObject* GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera,
-                                                          const platform::Vector3& position,
-                                                          platform::LayerMask layerMask);
+    static platform::SceneObject* GetColliderHitedRaycast(
+        const platform::Ref<platform::Camera>& camera, platform::LayerMask layerMask);
+    static platform::SceneObject* GetColliderHitedRaycast(
+        const platform::Ref<platform::Camera>& camera, const platform::Vector3& position,
+        platform::LayerMask layerMask);
     template <class T>
-    static T* GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera, const platform::Vector3& position,
+    static T* GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera,
+                                      const platform::Vector3& position,
                                       platform::LayerMask layerMask) {
         platform::SceneObject* hit = GetColliderHitedRaycast(camera, position, layerMask);
         return hit ? hit->GetComponent<T>() : nullptr;
@@ -58,7 +62,8 @@ public:
     template <class T>
     static T* GetColliderHitedRaycast(const platform::Ref<platform::Camera>& camera,
                                       const platform::Vector3& position) {
-        return GetColliderHitedRaycast<T>(camera, position, platform::Layers::DefaultRaycastLayers());
+        return GetColliderHitedRaycast<T>(camera, position,
+                                          platform::Layers::DefaultRaycastLayers());
     }
 };
 

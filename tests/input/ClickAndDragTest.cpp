@@ -7,10 +7,10 @@
 #include "game/GameManager.h"
 #include "input/ClickAndDrag.h"
 #include "input/ControllerInputs.h"
+#include "input/RaycastHits.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Pointer.h"
 #include "platform/input/ScriptedPointer.h"
-#include "input/RaycastHits.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "support/TestSupport.h"
@@ -49,8 +49,9 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    return os << s.event << " last(" << s.lastPosition.x << "," << s.lastPosition.y << ") init(" << s.initPoint.x
-              << "," << s.initPoint.y << ") delta(" << s.lastDeltaDrag.x << "," << s.lastDeltaDrag.y << ")";
+    return os << s.event << " last(" << s.lastPosition.x << "," << s.lastPosition.y << ") init("
+              << s.initPoint.x << "," << s.initPoint.y << ") delta(" << s.lastDeltaDrag.x << ","
+              << s.lastDeltaDrag.y << ")";
 }
 
 class ClickAndDragTest : public testing_support::RuntimeTest {
@@ -68,12 +69,15 @@ protected:
     }
 
     void Listen(bool beginDrag = true) {
-        if (beginDrag) ClickAndDrag::onBeginDrag.Add(this, [this](DragingData d) { Note("begin", d); });
+        if (beginDrag)
+            ClickAndDrag::onBeginDrag.Add(this, [this](DragingData d) { Note("begin", d); });
         ClickAndDrag::onDragging.Add(this, [this](DragingData d) { Note("drag", d); });
         ClickAndDrag::onEndDrag.Add(this, [this](DragingData d) { Note("end", d); });
         ClickAndDrag::onClicked.Add(this, [this](DragingData d) { Note("click", d); });
     }
-    void Note(const char* what, const DragingData& d) { seen.push_back({what, d.lastPosition, d.initPoint, d.lastDeltaDrag()}); }
+    void Note(const char* what, const DragingData& d) {
+        seen.push_back({what, d.lastPosition, d.initPoint, d.lastDeltaDrag()});
+    }
     std::vector<Seen> Frame() {
         runtime().Frame();
         return std::exchange(seen, {});
@@ -87,7 +91,11 @@ protected:
 
 TEST_F(ClickAndDragTest, PressDragReleaseWithDeadZone) {
     Listen();
-    pointer.Press(0, {100, 100}).Move(1, {105, 100}).Move(2, {108, 106}).Move(3, {112, 100}).Move(4, {130, 100});
+    pointer.Press(0, {100, 100})
+        .Move(1, {105, 100})
+        .Move(2, {108, 106})
+        .Move(3, {112, 100})
+        .Move(4, {130, 100});
     pointer.Release(5, {130, 100});
     const Vector3 init{100, 100, 0};
     struct FrameCase {
@@ -243,7 +251,7 @@ TEST_F(ClickAndDragTest, ReleaseOverUIEndsADragButIsNoClick) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {{100, 100}, {}},                           // never moved: no click
+        {{100, 100}, {}},                        // never moved: no click
         {{300, 100}, {"begin", "drag", "end"}},  // a drag still ends
     };
     for (const Case& c : cases) {
@@ -252,7 +260,8 @@ TEST_F(ClickAndDragTest, ReleaseOverUIEndsADragButIsNoClick) {
         script.Attach(runtime());
         std::vector<std::string> names;
         for (int i = 0; i < 3; ++i)
-            for (const Seen& s : Frame()) names.push_back(s.event);
+            for (const Seen& s : Frame())
+                names.push_back(s.event);
         EXPECT_EQ(names, c.events);
         EXPECT_FALSE(ClickAndDrag::isClicked());
         EXPECT_FALSE(ClickAndDrag::isDragging());
@@ -296,7 +305,8 @@ TEST_F(ClickAndDragTest, QueriesOverTheUI) {
 class ControllerInputsContentTest : public testing_support::RuntimeTest {};
 
 TEST_F(ControllerInputsContentTest, TrackerAndPlaneAuthoredInsideTheBehaviour) {
-    content.Write("scenes/Inputs.json", R"({"objects": [{"id": "i", "components": [{"type": "input.ControllerInputs",
+    content.Write("scenes/Inputs.json",
+                  R"({"objects": [{"id": "i", "components": [{"type": "input.ControllerInputs",
         "_initEnableInputs": false,
         "_screenInputs": {"_justOnLevelPlaying": false, "_ignoreUI": false, "_smoothDrag": 7.5},
         "_crossInputs": {"_offset": 2, "_normalAxis": 1}}]}]})");

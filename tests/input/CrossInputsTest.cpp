@@ -51,7 +51,12 @@ TEST_F(PointerRayTest, CrossingTheWorkingPlane) {
     };
     const Case cases[] = {
         {"vertical through the centre", NormalAxis::Vertical, 0, {270, 480}, true, {0, 0, 0}},
-        {"vertical, offset toward the camera", NormalAxis::Vertical, 5, {270, 480}, true, {0, 0, -5}},
+        {"vertical, offset toward the camera",
+         NormalAxis::Vertical,
+         5,
+         {270, 480},
+         true,
+         {0, 0, -5}},
         {"horizontal, above the horizon", NormalAxis::Horizontal, 0, {270, 700}, false, {0, 0, 0}},
         {"horizontal, on the horizon", NormalAxis::Horizontal, 0, {270, 480}, false, {0, 0, 0}},
         {"horizontal below the camera", NormalAxis::Horizontal, -3, {270, 0}, true, {0, -3, 0}},
@@ -126,14 +131,20 @@ TEST_F(PointerRayTest, ColliderUnderThePointerWithinReach) {
     EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast(camera, centre, all), near);
     EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast<platform::BoxCollider>(camera, centre),
               near->GetComponent<platform::BoxCollider>());
-    EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast<platform::Camera>(camera, centre), nullptr);
+    EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast<platform::Camera>(camera, centre),
+              nullptr);
     // Off to the side of the pointer, or left out by the mask.
-    EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast(camera, Vector3(500, 480, 0), all), nullptr);
-    EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast(camera, centre, platform::LayerMask{1u << 6}), nullptr);
+    EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast(camera, Vector3(500, 480, 0), all),
+              nullptr);
+    EXPECT_EQ(
+        input::RaycastHits::GetColliderHitedRaycast(camera, centre, platform::LayerMask{1u << 6}),
+        nullptr);
     // The pointer's own position.
     platform::Pointer::Feed(false, {270, 480});
     EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast(camera, all), near);
-    EXPECT_EQ(input::RaycastHits::GetColliderHitedRaycast(platform::Ref<platform::Camera>{}, centre, all), nullptr);
+    EXPECT_EQ(
+        input::RaycastHits::GetColliderHitedRaycast(platform::Ref<platform::Camera>{}, centre, all),
+        nullptr);
     (void)far;
 }
 

@@ -25,14 +25,17 @@ constexpr PropertyName kPropertyNames[] = {
 
 Vector4 ToVector(const std::vector<float>& v, AnimationTrack::Property property) {
     Vector4 out(0, 0, 0, 1);
-    for (size_t i = 0; i < std::min<size_t>(v.size(), 4); ++i) out[static_cast<int>(i)] = v[i];
+    for (size_t i = 0; i < std::min<size_t>(v.size(), 4); ++i)
+        out[static_cast<int>(i)] = v[i];
     if (property != AnimationTrack::Property::Color) out.w = 0;
     return out;
 }
 
 }  // namespace
 
-void AnimationKey::Describe(Fields& f) { f("time", time)("value", value); }
+void AnimationKey::Describe(Fields& f) {
+    f("time", time)("value", value);
+}
 
 Vector4 AnimationTrack::Evaluate(float time) const {
     if (keys.empty()) return Vector4(0);
@@ -64,10 +67,16 @@ bool AnimationTrack::Apply(SceneObject& root, float time) const {
     const Vector4 v = Evaluate(time);
     Transform& t = target->transform();
     switch (property) {
-        case Property::LocalPosition: t.SetLocalPosition(Vector3(v)); break;
+        case Property::LocalPosition:
+            t.SetLocalPosition(Vector3(v));
+            break;
         // Euler angles blend per axis, so a key pair can turn past 180 degrees.
-        case Property::LocalRotation: t.SetLocalEulerAngles(Vector3(v)); break;
-        case Property::LocalScale: t.SetLocalScale(Vector3(v)); break;
+        case Property::LocalRotation:
+            t.SetLocalEulerAngles(Vector3(v));
+            break;
+        case Property::LocalScale:
+            t.SetLocalScale(Vector3(v));
+            break;
         case Property::Color: {
             auto* renderer = target->GetComponent<Renderer>();
             if (!renderer) return false;
@@ -90,31 +99,40 @@ void AnimationTrack::Describe(Fields& f) {
     bool known = false;
     for (const PropertyName& p : kPropertyNames)
         if (kind == p.name) property = p.property, known = true;
-    if (!known) f.ProblemAt("property", "expected localPosition, localRotation, localScale or color");
+    if (!known)
+        f.ProblemAt("property", "expected localPosition, localRotation, localScale or color");
     for (size_t i = 0; i < keys.size(); ++i) {
         const size_t n = keys[i].value.size();
         const bool fits = property == Property::Color ? (n == 3 || n == 4) : n == 3;
         if (!fits)
-            f.ProblemAt("keys[" + std::to_string(i) + "].value",
-                        property == Property::Color ? "expected 3 or 4 numbers" : "expected 3 numbers");
+            f.ProblemAt("keys[" + std::to_string(i) + "].value", property == Property::Color
+                                                                     ? "expected 3 or 4 numbers"
+                                                                     : "expected 3 numbers");
         if (i > 0 && keys[i].time < keys[i - 1].time)
             f.ProblemAt("keys[" + std::to_string(i) + "].time", "keys must be in time order");
     }
 }
 
-void AnimationEvent::Describe(Fields& f) { f("time", time)("functionName", functionName); }
+void AnimationEvent::Describe(Fields& f) {
+    f("time", time)("functionName", functionName);
+}
 
 float AnimationClip::length() const {
     float l = 0;
-    for (const AnimationTrack& t : tracks) l = std::max(l, t.length());
-    for (const AnimationEvent& e : events) l = std::max(l, e.time);
+    for (const AnimationTrack& t : tracks)
+        l = std::max(l, t.length());
+    for (const AnimationEvent& e : events)
+        l = std::max(l, e.time);
     return l;
 }
 
 void AnimationClip::Sample(SceneObject& root, float time) const {
-    for (const AnimationTrack& t : tracks) t.Apply(root, time);
+    for (const AnimationTrack& t : tracks)
+        t.Apply(root, time);
 }
 
-void AnimationClip::Describe(Fields& f) { f("name", name)("loop", loop)("tracks", tracks)("events", events); }
+void AnimationClip::Describe(Fields& f) {
+    f("name", name)("loop", loop)("tracks", tracks)("events", events);
+}
 
 }  // namespace platform

@@ -23,7 +23,8 @@ int Animator::StringToHash(std::string_view name) {
 
 void Animator::Awake() {
     byHash_.clear();
-    for (size_t i = 0; i < parameters.size(); ++i) byHash_[StringToHash(parameters[i].name)] = i;
+    for (size_t i = 0; i < parameters.size(); ++i)
+        byHash_[StringToHash(parameters[i].name)] = i;
     if (current_.empty() && !states.empty()) {
         const State* first = defaultState.empty() ? &states.front() : FindState(defaultState);
         if (!first) {
@@ -37,13 +38,16 @@ void Animator::Awake() {
 Animator::Parameter* Animator::Find(int id) {
     if (byHash_.size() != parameters.size()) {
         byHash_.clear();
-        for (size_t i = 0; i < parameters.size(); ++i) byHash_[StringToHash(parameters[i].name)] = i;
+        for (size_t i = 0; i < parameters.size(); ++i)
+            byHash_[StringToHash(parameters[i].name)] = i;
     }
     auto it = byHash_.find(id);
     return it == byHash_.end() ? nullptr : &parameters[it->second];
 }
 
-const Animator::Parameter* Animator::Find(int id) const { return const_cast<Animator*>(this)->Find(id); }
+const Animator::Parameter* Animator::Find(int id) const {
+    return const_cast<Animator*>(this)->Find(id);
+}
 
 void Animator::SetBool(int id, bool value) {
     Parameter* p = Find(id);
@@ -137,7 +141,9 @@ void Animator::RaiseEvents(const AnimationClip& clip, float from, float to, bool
         for (const auto& c : gameObject()->components()) {
             auto* receiver = dynamic_cast<IAnimationEventReceiver*>(c.get());
             auto* behaviour = dynamic_cast<Behaviour*>(c.get());
-            if (!receiver || !behaviour || !behaviour->IsAlive() || !behaviour->isActiveAndEnabled()) continue;
+            if (!receiver || !behaviour || !behaviour->IsAlive() ||
+                !behaviour->isActiveAndEnabled())
+                continue;
             receiver->OnAnimationEvent(e.functionName);
         }
         // A receiver may have moved the animator on (Play from inside an event).
@@ -201,22 +207,26 @@ void Animator::Parameter::Describe(Fields& f) {
     }
 }
 
-void Animator::State::Describe(Fields& f) { f("name", name)("clip", clip)("speed", speed); }
+void Animator::State::Describe(Fields& f) {
+    f("name", name)("clip", clip)("speed", speed);
+}
 
 void Animator::Transition::Describe(Fields& f) {
     f("from", from)("to", to)("parameter", parameter)("value", value);
 }
 
 void Animator::Describe(Fields& f) {
-    f("parameters", parameters)("clips", clips)("states", states)("transitions", transitions)("defaultState",
-                                                                                            defaultState);
+    f("parameters", parameters)("clips", clips)("states", states)("transitions", transitions)(
+        "defaultState", defaultState);
 }
 
 void Animator::Validate(ValidationReport& report) {
     for (const State& s : states)
-        if (!s.clip.empty() && !FindClip(s.clip)) report.Problem("states", fmt::format("state '{}': no clip '{}'", s.name, s.clip));
+        if (!s.clip.empty() && !FindClip(s.clip))
+            report.Problem("states", fmt::format("state '{}': no clip '{}'", s.name, s.clip));
     for (const Transition& t : transitions) {
-        if (t.from != "*" && !FindState(t.from)) report.Problem("transitions", fmt::format("no state '{}'", t.from));
+        if (t.from != "*" && !FindState(t.from))
+            report.Problem("transitions", fmt::format("no state '{}'", t.from));
         if (!FindState(t.to)) report.Problem("transitions", fmt::format("no state '{}'", t.to));
         if (!Find(StringToHash(t.parameter)))
             report.Problem("transitions", fmt::format("no parameter '{}'", t.parameter));

@@ -7,11 +7,14 @@
 
 namespace platform {
 
-ScriptedPointer::~ScriptedPointer() { Detach(); }
+ScriptedPointer::~ScriptedPointer() {
+    Detach();
+}
 
 ScriptedPointer& ScriptedPointer::At(double at, bool pressed, Vector2 position) {
     if (!steps_.empty() && at < steps_.back().at) {
-        Log::Error("ScriptedPointer: step at {} comes before the last one at {}", at, steps_.back().at);
+        Log::Error("ScriptedPointer: step at {} comes before the last one at {}", at,
+                   steps_.back().at);
         return *this;
     }
     steps_.push_back({at, pressed, position});
@@ -27,7 +30,8 @@ void ScriptedPointer::Attach(Runtime& runtime) {
 
 void ScriptedPointer::Detach() {
     if (!runtime_) return;
-    if (Runtime::Exists() && &Runtime::Get() == runtime_) runtime_->hooks().pollInput = std::move(previous_);
+    if (Runtime::Exists() && &Runtime::Get() == runtime_)
+        runtime_->hooks().pollInput = std::move(previous_);
     previous_ = nullptr;
     runtime_ = nullptr;
 }
@@ -40,7 +44,8 @@ void ScriptedPointer::Restart() {
 
 void ScriptedPointer::Poll() {
     if (startTime_ < 0) startTime_ = Time::unscaledTime;
-    const double now = clock_ == Clock::Frames ? static_cast<double>(frame_) : Time::unscaledTime - startTime_;
+    const double now =
+        clock_ == Clock::Frames ? static_cast<double>(frame_) : Time::unscaledTime - startTime_;
     // Several steps may fall in one frame: the last one due wins, as a real
     // source would only report the frame's final state.
     while (next_ < steps_.size() && steps_[next_].at <= now + 1e-9) {

@@ -37,14 +37,16 @@ protected:
     Animator* Load(const std::string& animatorFields) {
         content.Write("scenes/Main.json", R"({"objects": [
             {"id": "a", "components": [{"type": "MeshRenderer"}, {"type": "test.AnimEventLog"},
-                {"type": "Animator", )" + animatorFields + R"(}]},
+                {"type": "Animator", )" + animatorFields +
+                                              R"(}]},
             {"id": "arm", "name": "arm", "parent": "a"}]})");
         StartRuntime("Main");
         return runtime().world().FindObjectOfType<Animator>();
     }
     // Frames of 0.1 s.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) runtime().Frame(0.1f);
+        for (int i = 0; i < n; ++i)
+            runtime().Frame(0.1f);
     }
 };
 
@@ -66,7 +68,8 @@ constexpr const char* kDoorClips = R"("clips": [
                     {"from": "Spin", "to": "Closed", "parameter": "spinning", "value": false}])";
 
 TEST_F(AnimatorTest, BoolsAndTriggersByHash) {
-    Animator* animator = Load(R"("parameters": [{"name": "activate", "type": "bool"}, {"name": "shot", "type": "trigger"}])");
+    Animator* animator = Load(
+        R"("parameters": [{"name": "activate", "type": "bool"}, {"name": "shot", "type": "trigger"}])");
     ASSERT_NE(animator, nullptr);
     const int activate = Animator::StringToHash("activate");
     EXPECT_EQ(activate, Animator::StringToHash(std::string("activ") + "ate"));
@@ -173,9 +176,11 @@ TEST_F(AnimatorTest, EventsOnFrameBoundariesComeOnce) {
         "states": [{"name": "Beat", "clip": "Beat"}])");
     ASSERT_NE(animator, nullptr);
     // Quarter seconds land exactly on every event time.
-    for (int i = 0; i < 8; ++i) runtime().Frame(0.25f);
-    EXPECT_EQ(EventLog::heard, (std::vector<std::string>{"Lap@Beat", "Half@Beat", "End@Beat", "Lap@Beat", "Half@Beat",
-                                                         "End@Beat", "Lap@Beat"}));
+    for (int i = 0; i < 8; ++i)
+        runtime().Frame(0.25f);
+    EXPECT_EQ(EventLog::heard,
+              (std::vector<std::string>{"Lap@Beat", "Half@Beat", "End@Beat", "Lap@Beat",
+                                        "Half@Beat", "End@Beat", "Lap@Beat"}));
 }
 
 TEST_F(AnimatorTest, PlayByNameAndAuthoringProblems) {
@@ -197,8 +202,10 @@ TEST(AnimationContent, ProblemsAreReported) {
     };
     const Case cases[] = {
         {R"({"property": "size", "keys": []})", "expected localPosition"},
-        {R"({"property": "localScale", "keys": [{"time": 0, "value": [1, 1]}]})", "expected 3 numbers"},
-        {R"({"property": "color", "keys": [{"time": 0, "value": [1, 1, 1, 1, 1]}]})", "expected 3 or 4 numbers"},
+        {R"({"property": "localScale", "keys": [{"time": 0, "value": [1, 1]}]})",
+         "expected 3 numbers"},
+        {R"({"property": "color", "keys": [{"time": 0, "value": [1, 1, 1, 1, 1]}]})",
+         "expected 3 or 4 numbers"},
         {R"({"property": "localPosition", "keys": [{"time": 1, "value": [0, 0, 0]}, {"time": 0, "value": [1, 1, 1]}]})",
          "in time order"},
     };
@@ -218,8 +225,10 @@ TEST_F(AnimatorTest, ValidationFindsMissingNames) {
     ValidationReport report;
     animator->Validate(report);
     std::vector<std::string> messages;
-    for (const auto& p : report.problems()) messages.push_back(p.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{"state 'Idle': no clip 'Gone'", "no state 'Run'", "no parameter 'went'"}));
+    for (const auto& p : report.problems())
+        messages.push_back(p.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"state 'Idle': no clip 'Gone'", "no state 'Run'",
+                                                  "no parameter 'went'"}));
 }
 
 }  // namespace

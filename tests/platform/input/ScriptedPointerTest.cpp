@@ -62,7 +62,8 @@ TEST_F(ScriptedPointerTest, SecondsCountFromTheFirstPolledFrame) {
     script.Press(0.02, {1, 1}).Release(0.06, {2, 2});
     script.Attach(runtime());
     const auto states = Run(5);
-    EXPECT_EQ((std::vector<bool>{states[0].held, states[1].held, states[2].held, states[3].held, states[4].held}),
+    EXPECT_EQ((std::vector<bool>{states[0].held, states[1].held, states[2].held, states[3].held,
+                                 states[4].held}),
               (std::vector<bool>{false, false, true, true, false}));
     EXPECT_TRUE(states[4].up);
 }
