@@ -69,6 +69,12 @@ void BallMover::SwitchState() {
         case BallState::Sticked:
             if (rb) {
                 rb->SetVelocity(Vector3(0));
+                // The rope may have pulled the ball off its stick point since
+                // it was put there; it sits on the wall, not beside it.
+                if (!finished && nearWall) {
+                    const Vector3 d = rb->position() - _wallPosition;
+                    if (glm::dot(d, d) < kStickDistance2) rb->SetPosition(_wallPosition);
+                }
                 rb->SetIsKinematic(true);
             }
             if (col) col->SetEnabled(true);
