@@ -40,6 +40,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     app.add_option("--frames", cli.frames, "Stop after this many frames")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", cli.seed, "Random seed for the run");
+    app.add_option("--scene", cli.scene, "Start in this scene instead of the project's first");
     std::string screenshot;
     app.add_option("--screenshot", screenshot,
                    "Save the last frame as a PNG (with a window; one frame unless --frames)");
@@ -90,7 +91,7 @@ int RunValidate(const std::filesystem::path& contentDir) {
 
 int RunHeadless(const CommandLine& cli, bool realTime) {
     Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, cli.seed});
-    if (!runtime.Start()) return 1;
+    if (!runtime.Start(cli.scene)) return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

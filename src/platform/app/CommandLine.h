@@ -15,6 +15,8 @@ struct CommandLine {
     bool headless = false;
     int frames = 0;  // 0: until quit
     uint64_t seed = 0;
+    // The first scene; empty: the project's.
+    std::string scene;
     // Written as PNG after the last frame of a windowed run.
     std::filesystem::path screenshot;
 

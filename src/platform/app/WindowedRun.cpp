@@ -47,7 +47,7 @@ int RunWindowed(const CommandLine& cli) {
     runtime.hooks().render = [&] {
         renderer.Render(runtime.world(), window->pixelWidth(), window->pixelHeight());
     };
-    if (!runtime.Start()) return 1;
+    if (!runtime.Start(cli.scene)) return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

@@ -41,13 +41,20 @@ void Material::Describe(Fields& f) {
     Vector4 st = GetVector("_BaseMap_ST");
     float smoothness = GetFloat("_Smoothness");
     float rim = GetFloat("_Rim");
-    f("shader", shader)("_BaseColor", base)("_BaseMap", _BaseMap)("_BaseMap_ST", st)("_Smoothness", smoothness)(
-        "_Rim", rim);
+    // Width of the darker outline along a block's edges, in world units.
+    float bevel = GetFloat("_Bevel");
+    // A backdrop fades from its colour at the top to this one at the bottom.
+    Color bottom = HasProperty("_BottomColor") ? GetColor("_BottomColor") : kDefaultBottomColor;
+    f("shader", shader)("_BaseColor", base)("_BaseMap", _BaseMap)("_BaseMap_ST", st)(
+        "_Smoothness", smoothness)("_Rim", rim)("_Bevel", bevel);
+    if (shader == "Backdrop") f("_BottomColor", bottom);
     if (f.mode() == Fields::Mode::Read) {
         SetColorMain(base);
         SetVector("_BaseMap_ST", st);
         SetFloat("_Smoothness", smoothness);
         SetFloat("_Rim", rim);
+        SetFloat("_Bevel", bevel);
+        if (shader == "Backdrop") SetColor("_BottomColor", bottom);
     }
 }
 

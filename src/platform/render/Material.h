@@ -14,6 +14,8 @@ namespace platform {
 class Material : public DataAsset {
 public:
     std::string shader = "Lit";
+    // Where a "Backdrop" fades to when it has no "_BottomColor": a pale lilac.
+    static constexpr Color kDefaultBottomColor{0.88f, 0.84f, 0.97f, 1};
 
     Color GetColor(const std::string& name) const;
     void SetColor(const std::string& name, const Color& c) { colors_[name] = c; }

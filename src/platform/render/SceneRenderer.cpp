@@ -15,8 +15,9 @@ namespace platform {
 
 namespace {
 
-// Attribute slots: 0 position, 1 normal, 2-5 model, 6-8 normal matrix, 9 colour.
-constexpr GLuint kModelAttr = 2, kNormalMatAttr = 6, kColorAttr = 9;
+// Attribute slots: 0 position, 1 normal, 2-5 model, 6-8 normal matrix, 9 colour,
+// 10 outline width and world scale.
+constexpr GLuint kModelAttr = 2, kNormalMatAttr = 6, kColorAttr = 9, kOutlineAttr = 10;
 // Meshes unused for this many frames give their buffers back.
 constexpr uint64_t kKeepUnusedFrames = 120;
 
@@ -31,7 +32,10 @@ layout(location = 6) in vec4 aNormal0;
 layout(location = 7) in vec4 aNormal1;
 layout(location = 8) in vec4 aNormal2;
 layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aOutline;
 uniform mat4 uViewProj;
+out vec3 vLocal;
+out vec4 vOutline;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -39,6 +43,8 @@ out vec3 vShading;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vLocal = aPosition;
+    vOutline = aOutline;
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
     vColor = aColor;
     vShading = vec3(aNormal0.w, aNormal1.w, aNormal2.w);
@@ -51,7 +57,9 @@ precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec3 vShading;  // smoothness, rim, unlit
+in vec3 vShading;  // smoothness, rim, mode (0 lit, 1 unlit, 2 backdrop)
+in vec3 vLocal;
+in vec4 vOutline;  // width in world units, world scale; a backdrop's bottom colour
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -59,6 +67,11 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 out vec4 fragColor;
 void main() {
+    if (vShading.z > 1.5) {
+        // A backdrop: its colour at the top, fading to its bottom colour.
+        fragColor = vec4(mix(vOutline.rgb, vColor.rgb, clamp(vLocal.y + 0.5, 0.0, 1.0)), vColor.a);
+        return;
+    }
     if (vShading.z > 0.5) {
         fragColor = vColor;
         return;
@@ -76,6 +89,15 @@ void main() {
     // The rim takes a little of the base colour so jelly edges glow, not whiten.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
     color += vShading.y * rim * mix(vec3(1.0), vColor.rgb, 0.4);
+    if (vOutline.x > 0.0) {
+        // Blocks: darken toward their edges. On a face one distance is zero;
+        // the middle one is the distance to the nearest edge.
+        vec3 d = (0.5 - abs(vLocal)) * vOutline.yzw;
+        float lo = min(d.x, min(d.y, d.z));
+        float hi = max(d.x, max(d.y, d.z));
+        float edge = d.x + d.y + d.z - lo - hi;
+        color *= mix(0.7, 1.0, smoothstep(0.0, vOutline.x, edge));
+    }
     fragColor = vec4(min(color, vec3(1.0)), vColor.a);
 }
 )";
@@ -83,7 +105,7 @@ void main() {
 }  // namespace
 
 SceneRenderer::Instance SceneRenderer::MakeInstance(const Matrix4& model, const Color& color,
-                                                    const Material* material) {
+                                                    const Color& bottom, const Material* material) {
     Instance in{};
     std::memcpy(in.model, &model[0][0], sizeof in.model);
     // A shrunk-to-nothing object has no inverse; it covers no pixels anyway.
@@ -96,14 +118,25 @@ SceneRenderer::Instance SceneRenderer::MakeInstance(const Matrix4& model, const 
         column[1] = normal[c][1];
         column[2] = normal[c][2];
     }
-    const bool unlit = material && material->shader == "Unlit";
+    const std::string& shader = material ? material->shader : std::string();
+    const float mode = shader == "Backdrop" ? 2.0f : shader == "Unlit" ? 1.0f : 0.0f;
     in.normal0[3] = material ? std::clamp(material->GetFloat("_Smoothness"), 0.0f, 1.0f) : 0.0f;
     in.normal1[3] = material ? std::max(material->GetFloat("_Rim"), 0.0f) : 0.0f;
-    in.normal2[3] = unlit ? 1.0f : 0.0f;
+    in.normal2[3] = mode;
     in.color[0] = color.r;
     in.color[1] = color.g;
     in.color[2] = color.b;
     in.color[3] = color.a;
+    if (mode == 2.0f) {
+        in.outline[0] = bottom.r;
+        in.outline[1] = bottom.g;
+        in.outline[2] = bottom.b;
+    } else {
+        in.outline[0] = material ? std::max(material->GetFloat("_Bevel"), 0.0f) : 0.0f;
+        in.outline[1] = glm::length(Vector3(model[0]));
+        in.outline[2] = glm::length(Vector3(model[1]));
+        in.outline[3] = glm::length(Vector3(model[2]));
+    }
     return in;
 }
 
@@ -173,7 +206,7 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
     // The instance attributes read the shared instance buffer; their offsets
     // are set per batch.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint a = kModelAttr; a <= kColorAttr; ++a) {
+    for (GLuint a = kModelAttr; a <= kOutlineAttr; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -215,6 +248,8 @@ void SceneRenderer::DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t c
                           offset(offsetof(Instance, normal2)));
     glVertexAttribPointer(kColorAttr, 4, GL_FLOAT, GL_FALSE, stride,
                           offset(offsetof(Instance, color)));
+    glVertexAttribPointer(kOutlineAttr, 4, GL_FLOAT, GL_FALSE, stride,
+                          offset(offsetof(Instance, outline)));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
@@ -249,7 +284,14 @@ void SceneRenderer::Render(World& world, int width, int height) {
         const Color color = r->EffectiveColor("_BaseColor");
         const Matrix4 model = r->transform().localToWorldMatrix();
         const float depth = (view * model[3]).z;
-        Item item{mesh, MakeInstance(model, color, material), depth};
+        Color bottom = Material::kDefaultBottomColor;
+        if (material && material->shader == "Backdrop") {
+            if (material->HasProperty("_BottomColor")) bottom = material->GetColor("_BottomColor");
+            MaterialPropertyBlock block;
+            r->GetPropertyBlock(block);
+            if (block.HasColor("_BottomColor")) bottom = block.GetColor("_BottomColor");
+        }
+        Item item{mesh, MakeInstance(model, color, bottom, material), depth};
         (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through

@@ -3,6 +3,9 @@
 // through the main camera into the bound framebuffer. Forward shading with
 // one light from the upper left, a sky/ground ambient, a highlight and a
 // rim light; renderers sharing a mesh are drawn in one instanced call.
+// Material shaders: "Lit" (the default), "Unlit" (the colour as it is) and
+// "Backdrop" (a vertical gradient from "_BaseColor" at the top to
+// "_BottomColor" at the bottom of the mesh).
 // Needs a current GL context for its whole life.
 
 #include <GLES3/gl3.h>
@@ -49,10 +52,10 @@ public:
     size_t cachedMeshCount() const { return meshes_.size(); }
 
     // Toward the light, in world space: from the upper left, in front.
-    Vector3 lightDirection = glm::normalize(Vector3(-0.45f, 0.8f, -0.4f));
-    Vector3 lightColor{0.78f, 0.76f, 0.72f};
-    Vector3 ambientSky{0.42f, 0.44f, 0.5f};
-    Vector3 ambientGround{0.26f, 0.25f, 0.27f};
+    Vector3 lightDirection = glm::normalize(Vector3(-0.35f, 0.6f, -0.7f));
+    Vector3 lightColor{0.75f, 0.73f, 0.7f};
+    Vector3 ambientSky{0.5f, 0.52f, 0.58f};
+    Vector3 ambientGround{0.36f, 0.34f, 0.36f};
 
 private:
     struct GpuMesh {
@@ -69,6 +72,7 @@ private:
         float normal1[4];  // w: rim strength
         float normal2[4];  // w: 1 for unlit
         float color[4];
+        float outline[4];  // edge darkening width (0: none), world scale
     };
     struct Item {
         const Mesh* mesh;
@@ -76,7 +80,7 @@ private:
         float depth;  // along the view axis, for sorting see-through items
     };
 
-    static Instance MakeInstance(const Matrix4& model, const Color& color,
+    static Instance MakeInstance(const Matrix4& model, const Color& color, const Color& bottom,
                                  const Material* material);
     GpuMesh& Upload(const Mesh& mesh);
     void ReleaseUnused();

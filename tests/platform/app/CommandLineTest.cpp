@@ -1,4 +1,4 @@
-// The command line's window and screenshot options.
+// The command line's scene, window and screenshot options.
 
 #include <gtest/gtest.h>
 
@@ -19,18 +19,20 @@ CommandLine Parse(std::vector<std::string> args, int& exitCode, bool& exit) {
     return CommandLine::Parse(static_cast<int>(argv.size()), argv.data(), exitCode, exit);
 }
 
-TEST(CommandLineTest, ScreenshotOptions) {
+TEST(CommandLineTest, SceneAndScreenshotOptions) {
     struct Case {
         std::vector<std::string> args;
         bool exit;
         int frames;
         std::string screenshot;
+        std::string scene = "";
     };
     const Case cases[] = {
         {{}, false, 0, ""},
         // One frame unless told otherwise.
         {{"--screenshot", "a.png"}, false, 1, "a.png"},
         {{"--screenshot", "a.png", "--frames", "30"}, false, 30, "a.png"},
+        {{"--scene", "Showcase", "--screenshot", "a.png"}, false, 1, "a.png", "Showcase"},
         // No GL without a window.
         {{"--screenshot", "a.png", "--headless"}, true, 0, ""},
     };
@@ -46,6 +48,7 @@ TEST(CommandLineTest, ScreenshotOptions) {
         }
         EXPECT_EQ(cli.frames, c.frames) << label;
         EXPECT_EQ(cli.screenshot.string(), c.screenshot) << label;
+        EXPECT_EQ(cli.scene, c.scene) << label;
         EXPECT_FALSE(cli.headless) << label;
     }
 }

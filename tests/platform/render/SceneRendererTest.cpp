@@ -130,7 +130,7 @@ TEST_F(SceneRendererTest, SeeThroughColoursBlendFarToNear) {
 }
 
 TEST_F(SceneRendererTest, LitShapesAreBrighterTowardTheUpperLeftLight) {
-    auto lit = MakeMaterial({0.8f, 0.8f, 0.8f, 1}, "Lit");
+    auto lit = MakeMaterial({0.5f, 0.5f, 0.5f, 1}, "Lit");
     MeshRenderer* ball = Shape("Sphere", {0, 0, 0}, 4, lit);
     auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
     const Image image = Draw();
@@ -140,7 +140,7 @@ TEST_F(SceneRendererTest, LitShapesAreBrighterTowardTheUpperLeftLight) {
 
     // The rim light lifts the silhouette; the highlight the lit side.
     const Vector3 edge{1.95f, 0, 0};
-    const Vector3 highlight{-0.6f, 1.0f, -1.5f};
+    const Vector3 highlight{-0.38f, 0.66f, -1.85f};
     const Rgb edgeBefore = AtWorld(image, edge), highlightBefore = AtWorld(image, highlight);
     ball->material()->SetFloat("_Rim", 1);
     ball->material()->SetFloat("_Smoothness", 1);
@@ -148,6 +148,38 @@ TEST_F(SceneRendererTest, LitShapesAreBrighterTowardTheUpperLeftLight) {
     EXPECT_GT(brightness(AtWorld(glossy, edge)), brightness(edgeBefore) + 30)
         << AtWorld(glossy, edge);
     EXPECT_GT(brightness(AtWorld(glossy, highlight)), brightness(highlightBefore) + 30);
+}
+
+TEST_F(SceneRendererTest, BlocksWithAnOutlineDarkenTowardTheirEdges) {
+    MeshRenderer* block = Shape("Cube", {0, 0, 0}, 4, MakeMaterial({0.8f, 0.8f, 0.8f, 1}, "Lit"));
+    const Vector3 centre{0, 0, -2}, nearEdge{1.95f, 0, -2};
+    auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+    const Image flat = Draw();
+    EXPECT_NEAR(brightness(AtWorld(flat, nearEdge)), brightness(AtWorld(flat, centre)), 6);
+    block->material()->SetFloat("_Bevel", 0.3f);
+    const Image outlined = Draw();
+    EXPECT_NEAR(brightness(AtWorld(outlined, centre)), brightness(AtWorld(flat, centre)), 6);
+    EXPECT_LT(brightness(AtWorld(outlined, nearEdge)), brightness(AtWorld(flat, nearEdge)) - 60)
+        << AtWorld(outlined, nearEdge);
+}
+
+TEST_F(SceneRendererTest, BackdropsFadeFromTheirColourAtTheTopToTheirBottomColour) {
+    auto backdrop = MakeMaterial({1, 0, 0, 1}, "Backdrop");
+    MeshRenderer* r = Shape("Quad", {0, 0, 0}, 12, backdrop);
+    // Without a bottom colour of its own it fades to a pale lilac.
+    const Image lilac = Draw();
+    EXPECT_TRUE(Near(At(lilac, kWidth / 2, 0), {250, 5, 5}, 8)) << At(lilac, kWidth / 2, 0);
+    EXPECT_TRUE(Near(At(lilac, kWidth / 2, kHeight - 1), {225, 214, 247}, 8))
+        << At(lilac, kWidth / 2, kHeight - 1);
+
+    MaterialPropertyBlock block;
+    block.SetColor("_BottomColor", {0, 0, 1, 1});
+    r->SetPropertyBlock(block);
+    const Image blue = Draw();
+    EXPECT_TRUE(Near(At(blue, kWidth / 2, kHeight - 1), {5, 0, 250}, 8))
+        << At(blue, kWidth / 2, kHeight - 1);
+    EXPECT_TRUE(Near(At(blue, kWidth / 2, kHeight / 2), {128, 0, 128}, 8))
+        << At(blue, kWidth / 2, kHeight / 2);
 }
 
 TEST_F(SceneRendererTest, EditedMeshesAreUploadedAgainAndForgottenWhenUnused) {
