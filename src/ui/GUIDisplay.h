@@ -21,7 +21,8 @@ public:
     static GUIInfo GetGUIInfo(int index, platform::Color color, GUISide anchor);
     static void MakeLabel(const std::string& text, int index);
     static void MakeLabel(const std::string& text, int index, platform::Color color);
-    static void MakeLabel(const std::string& text, int index, platform::Color color, GUISide anchor);
+    static void MakeLabel(const std::string& text, int index, platform::Color color,
+                          GUISide anchor);
 
     static constexpr platform::Color blue{0, 0, 1, 1};
 };

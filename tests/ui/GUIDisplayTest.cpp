@@ -41,7 +41,7 @@ TEST_F(GUIDisplayTest, RowsAreSizedFromTheScreenHeight) {
     const Case cases[] = {
         {1080, 1920, 2, GUISide::Left, 57, {0, 114, 1080, 38}, TextAnchor::UpperLeft},
         {1080, 1920, 5, GUISide::Right, 57, {0, 285, 1080, 38}, TextAnchor::UpperRight},
-        {540, 960, 0, GUISide::Right, 28, {0, 0, 540, 19}, TextAnchor::UpperRight},  // 28.8, 19.2
+        {540, 960, 0, GUISide::Right, 28, {0, 0, 540, 19}, TextAnchor::UpperRight},   // 28.8, 19.2
         {720, 1280, 3, GUISide::Left, 38, {0, 114, 720, 25}, TextAnchor::UpperLeft},  // 38.4, 25.6
         {720, 1280, 1, static_cast<GUISide>(7), 38, {0, 38, 720, 25}, TextAnchor::UpperRight},
     };
@@ -69,7 +69,8 @@ TEST_F(GUIDisplayTest, FrameTimeSettlesAndIsDrawnBlueInTheFirstRow) {
     runtime().Frame(1.0f / 60);
     EXPECT_FLOAT_EQ(fps->deltaTime, 0.1f / 60);  // starts low: a very high rate shows first
     EXPECT_EQ(fps->text(), "1.7 ms (600 fps)");
-    for (int i = 0; i < 300; ++i) runtime().Frame(1.0f / 60);
+    for (int i = 0; i < 300; ++i)
+        runtime().Frame(1.0f / 60);
     EXPECT_EQ(fps->text(), "16.7 ms (60 fps)");
 
     const auto& drawn = platform::Gui::commands();

@@ -17,9 +17,13 @@ void Button::Describe(Fields& f) {
     f("onClick", onClick);
 }
 
-void Button::Validate(ValidationReport& report) { onClick.Validate(report, "onClick"); }
+void Button::Validate(ValidationReport& report) {
+    onClick.Validate(report, "onClick");
+}
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
 
 void Button::Press() {
     if (!IsInteractable()) return;

@@ -19,7 +19,9 @@ void Canvas::Describe(Fields& f) {
 }
 
 // Scenes may have removed the passes; a canvas needs them back.
-void Canvas::OnEnable() { UiOverlays::Install(); }
+void Canvas::OnEnable() {
+    UiOverlays::Install();
+}
 
 float Canvas::ScaleFor(const Vector2& reference, float match, int screenWidth, int screenHeight) {
     if (reference.x <= 0 || reference.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
@@ -55,8 +57,9 @@ std::vector<Canvas*> Canvas::AllInDrawOrder() {
     for (Canvas* c : World::Get().FindObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled()) all.push_back(c);
     // Creation order breaks ties: a later canvas draws over an earlier one.
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     return all;
 }
 

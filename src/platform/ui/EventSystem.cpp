@@ -20,7 +20,9 @@ std::vector<Ref<EventSystem>>& Enabled() {
 }
 }  // namespace
 
-void EventSystem::OnEnable() { Enabled().push_back(this); }
+void EventSystem::OnEnable() {
+    Enabled().push_back(this);
+}
 
 void EventSystem::OnDisable() {
     auto& l = Enabled();
@@ -47,7 +49,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData,
     std::stable_sort(casters.begin(), casters.end(), [](auto* a, auto* b) {
         return a->canvas()->sortingOrder > b->canvas()->sortingOrder;
     });
-    for (GraphicRaycaster* g : casters) g->Raycast(eventData, results);
+    for (GraphicRaycaster* g : casters)
+        g->Raycast(eventData, results);
 }
 
 bool EventSystem::IsPointerOverGameObject() const {

@@ -5,11 +5,17 @@
 
 namespace platform::ui {
 
-void Graphic::Describe(Fields& f) { f("color", color)("raycastTarget", raycastTarget); }
+void Graphic::Describe(Fields& f) {
+    f("color", color)("raycastTarget", raycastTarget);
+}
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
 
 Rect Graphic::screenRect() const {
     if (auto* c = GetComponent<Canvas>()) return c->pixelRect();

@@ -8,7 +8,9 @@ namespace platform::ui {
 
 GLOOP_REGISTER(GraphicRaycaster, "UI.GraphicRaycaster");
 
-Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+Canvas* GraphicRaycaster::canvas() const {
+    return GetComponent<Canvas>();
+}
 
 void GraphicRaycaster::Raycast(const Vector2& screenPosition,
                                std::vector<RaycastResult>& results) const {

@@ -39,9 +39,13 @@ GuiState& S() {
 static StaticReset s_reset{&Gui::Reset};
 }  // namespace
 
-void Gui::Reset() { S() = GuiState{}; }
+void Gui::Reset() {
+    S() = GuiState{};
+}
 
-GuiSkin& Gui::skin() { return S().skin; }
+GuiSkin& Gui::skin() {
+    return S().skin;
+}
 
 Vector2 Gui::PointerPosition() {
     const Vector2 p = Pointer::position();
@@ -92,17 +96,23 @@ void Gui::Record(Command c) {
     S().current.push_back(std::move(c));
 }
 
-void Gui::Box(const Rect& rect, const std::string& text) { Box(rect, text, skin().box); }
+void Gui::Box(const Rect& rect, const std::string& text) {
+    Box(rect, text, skin().box);
+}
 void Gui::Box(const Rect& rect, const std::string& text, const GuiStyle& style) {
     Record({Command::Kind::Box, rect, text, style});
 }
 
-void Gui::Label(const Rect& rect, const std::string& text) { Label(rect, text, skin().label); }
+void Gui::Label(const Rect& rect, const std::string& text) {
+    Label(rect, text, skin().label);
+}
 void Gui::Label(const Rect& rect, const std::string& text, const GuiStyle& style) {
     Record({Command::Kind::Label, rect, text, style});
 }
 
-bool Gui::Button(const Rect& rect, const std::string& text) { return Button(rect, text, skin().button); }
+bool Gui::Button(const Rect& rect, const std::string& text) {
+    return Button(rect, text, skin().button);
+}
 bool Gui::Button(const Rect& rect, const std::string& text, const GuiStyle& style) {
     BeginFrameIfNeeded();
     const GuiState& s = S();

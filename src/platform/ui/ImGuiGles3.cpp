@@ -198,8 +198,8 @@ void ImGuiGles3::Render(const ImDrawData& data) {
     const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
     const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
     const float projection[16] = {
-        2.0f / (r - l),    0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0,
-        (r + l) / (l - r), (t + b) / (b - t), 0, 1,
+        2.0f / (r - l),    0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r),
+        (t + b) / (b - t), 0, 1,
     };
     glUseProgram(program_);
     glUniformMatrix4fv(projLocation_, 1, GL_FALSE, projection);

@@ -23,7 +23,8 @@ void InputField::SetText(std::string value) {
     if (characterLimit > 0 && static_cast<int>(value.size()) > characterLimit) {
         // Cut on a character boundary: drop trailing continuation bytes.
         size_t n = static_cast<size_t>(characterLimit);
-        while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80)
+            --n;
         value.resize(n);
     }
     if (value == text_) return;
@@ -38,7 +39,8 @@ void InputField::AppendText(const std::string& utf8) {
 void InputField::Backspace() {
     if (!focused_ || text_.empty()) return;
     size_t n = text_.size() - 1;
-    while (n > 0 && (static_cast<unsigned char>(text_[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(text_[n]) & 0xC0) == 0x80)
+        --n;
     SetText(text_.substr(0, n));
 }
 
@@ -52,9 +54,13 @@ void InputField::DeactivateInputField() {
     onEndEdit.Invoke(text_);
 }
 
-void InputField::OnPointerClick(const PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(const PointerEventData&) {
+    ActivateInputField();
+}
 
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnDeselect() {
+    DeactivateInputField();
+}
 
 void InputField::OnDisable() {
     Selectable::OnDisable();

@@ -39,7 +39,8 @@ void LayoutGroup::SetLayout() {
                            VerticalFractionFromTop(childAlignment));
 
     float run = spacing * static_cast<float>(children.size() - 1);
-    for (const Vector2& s : sizes) run += s[main];
+    for (const Vector2& s : sizes)
+        run += s[main];
     float along = start[main] + (inner[main] - run) * fraction[main];
 
     for (size_t i = 0; i < children.size(); ++i) {
@@ -52,8 +53,8 @@ void LayoutGroup::SetLayout() {
         // Anchored at the parent's top left; the pivot stays where authored.
         r.anchorMin = r.anchorMax = Vector2(0, 1);
         r.sizeDelta = size;
-        r.anchoredPosition = Vector2(topLeft.x + r.pivot.x * size.x,
-                                     -(topLeft.y + (1 - r.pivot.y) * size.y));
+        r.anchoredPosition =
+            Vector2(topLeft.x + r.pivot.x * size.x, -(topLeft.y + (1 - r.pivot.y) * size.y));
     }
 }
 

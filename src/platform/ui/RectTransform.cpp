@@ -14,7 +14,9 @@ void RectTransform::Describe(Fields& f) {
 }
 
 namespace {
-const Transform* ParentOf(const Transform& t) { return t.parent(); }
+const Transform* ParentOf(const Transform& t) {
+    return t.parent();
+}
 }  // namespace
 
 Rect RectTransform::LayoutRectOf(const Transform& t) {
@@ -75,13 +77,17 @@ RectTransform::Mapping RectTransform::ScreenMapping() const {
     return m;
 }
 
-Rect RectTransform::GetWorldRect() const { return ScreenMapping().Apply(LayoutRect()); }
+Rect RectTransform::GetWorldRect() const {
+    return ScreenMapping().Apply(LayoutRect());
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(const Vector2& size) {
     const Rect parent = ParentLayoutRect();
     sizeDelta = size - (anchorMax - anchorMin) * parent.size();
 }
 
-Canvas* RectTransform::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
 
 }  // namespace platform::ui

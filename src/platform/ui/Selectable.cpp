@@ -16,9 +16,13 @@ void Selectable::OnDisable() {
     ApplyTint();
 }
 
-void Selectable::LateUpdate() { ApplyTint(); }
+void Selectable::LateUpdate() {
+    ApplyTint();
+}
 
-bool Selectable::IsInteractable() const { return interactable && isActiveAndEnabled(); }
+bool Selectable::IsInteractable() const {
+    return interactable && isActiveAndEnabled();
+}
 
 Color Selectable::currentTint() const {
     if (!interactable) return disabledColor;

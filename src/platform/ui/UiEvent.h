@@ -114,7 +114,6 @@ private:
     Event<Args...> listeners_;
 };
 
-
 }  // namespace platform::ui
 
 namespace platform {
@@ -129,9 +128,9 @@ struct FieldCodec<ui::UiEvent<Args...>> {
 };
 }  // namespace platform
 
-#define GLOOP_UI_ACTION(Type, Method)                                           \
-    static const bool GLOOP_CONCAT(s_uiAction_, __LINE__) =                     \
+#define GLOOP_UI_ACTION(Type, Method)                       \
+    static const bool GLOOP_CONCAT(s_uiAction_, __LINE__) = \
         ::platform::ui::UiActions<>::Add<Type>(#Method, &Type::Method)
-#define GLOOP_UI_ACTION_ARG(Type, Method, ArgType)                              \
-    static const bool GLOOP_CONCAT(s_uiAction_, __LINE__) =                     \
+#define GLOOP_UI_ACTION_ARG(Type, Method, ArgType)          \
+    static const bool GLOOP_CONCAT(s_uiAction_, __LINE__) = \
         ::platform::ui::UiActions<ArgType>::Add<Type>(#Method, &Type::Method)

@@ -36,7 +36,7 @@ struct UiContext {
     ImGuiContext* imgui = nullptr;
     void* glContext = nullptr;  // the GL context our objects live in
     ImGuiGles3 renderer;
-    ImFont* fonts[2][2] = {};   // [bold][large]
+    ImFont* fonts[2][2] = {};                  // [bold][large]
     std::map<std::string, uint32_t> textures;  // sprite path → GL texture, 0: failed
 };
 
@@ -97,7 +97,9 @@ ImFont* FontFor(float size, bool bold) {
     return Ctx().fonts[bold ? 1 : 0][size > kSmallSize * 1.25f ? 1 : 0];
 }
 
-ImU32 ToU32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImU32 ToU32(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
 
 // Texture of a sprite given as a content path; 0 when it cannot be loaded
 // (reported once, then drawn as a plain rectangle).
@@ -141,7 +143,8 @@ void DrawText(ImDrawList& list, float left, float top, float width, float height
     const float blockHeight = lineHeight * lines.size();
     float y = top + (height - blockHeight) * VerticalFractionFromTop(alignment);
     for (std::string_view line : lines) {
-        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size());
+        const ImVec2 extent =
+            font->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size());
         const float x = left + (width - extent.x) * HorizontalFraction(alignment);
         list.AddText(font, size, ImVec2(x, y), color, line.data(), line.data() + line.size());
         y += lineHeight;
@@ -168,8 +171,8 @@ public:
     }
     void Text(const Rect& r, const std::string& text, float fontSize, bool bold,
               TextAnchor alignment, const Color& color) override {
-        DrawText(list_, r.x, height_ - r.yMax(), r.width, r.height, text, fontSize, bold,
-                 alignment, ToU32(color));
+        DrawText(list_, r.x, height_ - r.yMax(), r.width, r.height, text, fontSize, bold, alignment,
+                 ToU32(color));
     }
 
 private:
@@ -221,8 +224,8 @@ void UiOverlays::DrawGui(int width, int height) {
         const GuiStyleState& state = c.held ? c.style.active : c.style.normal;
         const Rect& r = c.rect;
         if (state.background.a > 0)
-            list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32(state.background),
-                               c.style.rounding);
+            list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()),
+                               ToU32(state.background), c.style.rounding);
         const float pad = static_cast<float>(c.style.padding);
         DrawText(list, r.x + pad, r.y + pad, r.width - 2 * pad, r.height - 2 * pad, c.text,
                  static_cast<float>(c.style.effectiveFontSize()), c.style.bold, c.style.alignment,

@@ -44,9 +44,13 @@ enum class TextAnchor : int {
 };
 
 // 0 left, 0.5 centre, 1 right.
-inline float HorizontalFraction(TextAnchor a) { return static_cast<int>(a) % 3 * 0.5f; }
+inline float HorizontalFraction(TextAnchor a) {
+    return static_cast<int>(a) % 3 * 0.5f;
+}
 // 0 upper, 0.5 middle, 1 lower (measured downwards from the top).
-inline float VerticalFractionFromTop(TextAnchor a) { return static_cast<int>(a) / 3 * 0.5f; }
+inline float VerticalFractionFromTop(TextAnchor a) {
+    return static_cast<int>(a) / 3 * 0.5f;
+}
 
 inline Color operator*(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/input/Pointer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "UiFixture.h"
 
 using platform::Pointer;
 using platform::Vector2;
@@ -132,9 +132,9 @@ TEST_F(EventSystemTest, ToggleFlipsSliderFollowsAndInputFieldEndsEdit) {
     EXPECT_EQ(toggled, (std::vector<bool>{false, true}));
     EXPECT_TRUE(toggle->isOn());
 
-    Frame(true, {300, 500});  // a quarter across
+    Frame(true, {300, 500});              // a quarter across
     EXPECT_FLOAT_EQ(slider->value(), 3);  // 2.5 rounds away from zero
-    Frame(true, {700, 500});  // dragged past the end
+    Frame(true, {700, 500});              // dragged past the end
     Frame(false, {700, 500});
     EXPECT_FLOAT_EQ(slider->value(), 10);
     EXPECT_EQ(values, (std::vector<float>{3, 10}));

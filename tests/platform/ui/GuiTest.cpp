@@ -5,9 +5,9 @@
 
 #include <functional>
 
+#include "UiFixture.h"
 #include "platform/input/Pointer.h"
 #include "platform/ui/Gui.h"
-#include "UiFixture.h"
 
 using namespace platform;
 
@@ -93,7 +93,8 @@ TEST_F(GuiTest, OverlayDrawsTheLastCompletePass) {
     runtime().hooks().render = [&] { seenAtRender.push_back(Gui::LastPass().size()); };
     int labels = 2;
     user->draw = [&] {
-        for (int i = 0; i < labels; ++i) Gui::Label({0, 0, 10, 10}, "x");
+        for (int i = 0; i < labels; ++i)
+            Gui::Label({0, 0, 10, 10}, "x");
     };
     runtime().Frame();
     runtime().Frame();

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/LayoutGroup.h"
 #include "UiFixture.h"
+#include "platform/ui/LayoutGroup.h"
 
 using platform::Rect;
+using platform::TextAnchor;
 using platform::Vector2;
 using platform::ui::LayoutRebuilder;
 using platform::ui::RectTransform;
-using platform::TextAnchor;
 
 namespace {
 
@@ -28,7 +28,8 @@ protected:
         const Vector2 sizes[] = {{100, 50}, {150, 80}, {50, 20}};
         children.clear();
         for (int i = 0; i < 3; ++i)
-            children.push_back(MakeRect("c" + std::to_string(i), root->transform(), {0, 0}, sizes[i]));
+            children.push_back(
+                MakeRect("c" + std::to_string(i), root->transform(), {0, 0}, sizes[i]));
         children[1]->pivot = {0, 1};  // the pivot may be anywhere
         return g;
     }

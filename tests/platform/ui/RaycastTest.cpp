@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/input/Pointer.h"
 #include "platform/ui/Text.h"
-#include "UiFixture.h"
 
 using platform::SceneObject;
 using platform::Vector2;
@@ -21,7 +21,8 @@ protected:
         std::vector<RaycastResult> hits;
         caster.Raycast(at, hits);
         std::vector<std::string> names;
-        for (const RaycastResult& r : hits) names.push_back(r.gameObject->name);
+        for (const RaycastResult& r : hits)
+            names.push_back(r.gameObject->name);
         return names;
     }
     using Names = std::vector<std::string>;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "UiFixture.h"
 
 using platform::Rect;
 using platform::Vector2;
@@ -30,12 +30,11 @@ struct ScaleCase {
 
 TEST(CanvasScaleTest, MatchesWidthOrHeightLogarithmically) {
     const ScaleCase cases[] = {
-        {1080, 1920, 0.5f, 1.0f},   // the reference size
-        {540, 960, 0.0f, 0.5f},     // same shape, half size
-        {540, 960, 1.0f, 0.5f},
-        {1080, 1080, 0.0f, 1.0f},   // square: width decides
-        {1080, 1080, 1.0f, 0.5625f},  // height decides: 1080 / 1920
-        {1080, 1080, 0.5f, 0.75f},  // geometric mean of 1 and 0.5625
+        {1080, 1920, 0.5f, 1.0f},                               // the reference size
+        {540, 960, 0.0f, 0.5f},                                 // same shape, half size
+        {540, 960, 1.0f, 0.5f},      {1080, 1080, 0.0f, 1.0f},  // square: width decides
+        {1080, 1080, 1.0f, 0.5625f},                            // height decides: 1080 / 1920
+        {1080, 1080, 0.5f, 0.75f},                              // geometric mean of 1 and 0.5625
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " match " << c.match);

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/input/Pointer.h"
-#include "platform/scene/SceneBuilder.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/SceneBuilder.h"
 #include "platform/scene/Validator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "UiFixture.h"
 
 using namespace platform;
 

@@ -54,7 +54,9 @@ protected:
 
     platform::ui::Image* MakeImage(const std::string& name, platform::Transform& parent,
                                    platform::Vector2 center, platform::Vector2 size) {
-        return MakeRect(name, parent, center, size)->gameObject()->AddComponent<platform::ui::Image>();
+        return MakeRect(name, parent, center, size)
+            ->gameObject()
+            ->AddComponent<platform::ui::Image>();
     }
 
 private:
