@@ -1,0 +1,28 @@
+#pragma once
+// Plays every catalogue level's solution from a fresh save, headless,
+// through the real scenes, and tells which ones were won.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace levels {
+
+struct LevelVerdict {
+    int index = 0;          // catalogue index
+    std::string name;       // "Level01"
+    bool won = false;
+    double gameSeconds = 0; // from the start button to the win (or the give-up)
+    std::string why;        // what went wrong when not won
+};
+
+// One level, by catalogue index.
+LevelVerdict VerifyLevel(const std::filesystem::path& contentDir, int index, uint64_t seed = 1);
+// Every level of the catalogue, in order.
+std::vector<LevelVerdict> VerifyAllLevels(const std::filesystem::path& contentDir, uint64_t seed = 1);
+
+// `gloop verify-levels`: one line per level, then the totals; 1 when any
+// level is not won.
+int RunVerifyLevels(const std::filesystem::path& contentDir, uint64_t seed = 1);
+
+}  // namespace levels
