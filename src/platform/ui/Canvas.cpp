@@ -6,6 +6,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/Validation.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiOverlays.h"
 
@@ -16,6 +17,13 @@ GLOOP_REGISTER(Canvas, "UI.Canvas");
 void Canvas::Describe(Fields& f) {
     f("referenceResolution", referenceResolution)("matchWidthOrHeight", matchWidthOrHeight)(
         "sortingOrder", sortingOrder);
+}
+
+void Canvas::Validate(ValidationReport& report) {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        report.Problem("referenceResolution", "both sides must be greater than 0");
+    if (matchWidthOrHeight < 0 || matchWidthOrHeight > 1)
+        report.Problem("matchWidthOrHeight", "must be within 0..1");
 }
 
 // Scenes may have removed the passes; a canvas needs them back.

@@ -21,6 +21,7 @@ public:
     int sortingOrder = 0;
 
     void Describe(Fields& f) override;
+    void Validate(ValidationReport& report) override;
     void OnEnable() override;
 
     // Screen pixels per canvas unit for the current screen size.
