@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -218,6 +219,9 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
 }
 
 void SceneRenderer::ReleaseUnused() {
+    std::erase_if(lines_, [&](const auto& entry) {
+        return frame_ - entry.second.lastUsedFrame > kKeepUnusedFrames;
+    });
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsedFrame > kKeepUnusedFrames) {
             glDeleteVertexArrays(1, &it->second.vao);
@@ -292,6 +296,23 @@ void SceneRenderer::Render(World& world, int width, int height) {
             if (block.HasColor("_BottomColor")) bottom = block.GetColor("_BottomColor");
         }
         Item item{mesh, MakeInstance(model, color, bottom, material), depth};
+        (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+    }
+    const Vector3 eyePosition = camera->transform().position();
+    for (LineRenderer* line : world.FindObjectsOfType<LineRenderer>()) {
+        if (!line->enabled() || line->positionCount() < 2) continue;
+        LineMesh& lm = lines_[line->GetInstanceID()];
+        if (!lm.mesh) lm.mesh = std::make_shared<Mesh>();
+        lm.lastUsedFrame = frame_;
+        line->BuildStrip(eyePosition, lineVertices_, lineNormals_, lineTriangles_);
+        lm.mesh->SetVertices(lineVertices_);
+        lm.mesh->SetNormals(lineNormals_);
+        lm.mesh->SetTriangles(lineTriangles_);
+        const Material* material = line->sharedMaterial();
+        const Color color = line->EffectiveColor("_BaseColor");
+        const float depth = (view * Vector4(line->bounds().center, 1)).z;
+        Item item{lm.mesh.get(),
+                  MakeInstance(Matrix4(1), color, Material::kDefaultBottomColor, material), depth};
         (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through

@@ -6,6 +6,7 @@
 // Material shaders: "Lit" (the default), "Unlit" (the colour as it is) and
 // "Backdrop" (a vertical gradient from "_BaseColor" at the top to
 // "_BottomColor" at the bottom of the mesh).
+// Line renderers are drawn as strips facing the camera.
 // Needs a current GL context for its whole life.
 
 #include <GLES3/gl3.h>
@@ -17,6 +18,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/GLProgram.h"
+#include "platform/render/Mesh.h"
 
 namespace platform {
 
@@ -94,6 +96,14 @@ private:
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     std::unordered_map<int, GpuMesh> meshes_;  // by the mesh's instance id
+    // The strips of line renderers, rebuilt every frame, by renderer id.
+    struct LineMesh {
+        std::shared_ptr<Mesh> mesh;
+        uint64_t lastUsedFrame = 0;
+    };
+    std::unordered_map<int, LineMesh> lines_;
+    std::vector<Vector3> lineVertices_, lineNormals_;
+    std::vector<uint32_t> lineTriangles_;
     uint64_t frame_ = 0;
     Stats stats_;
     std::vector<Item> opaque_, transparent_;
