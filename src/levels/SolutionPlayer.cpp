@@ -114,6 +114,16 @@ void SolutionPlayer::Next() {
 
 void SolutionPlayer::Fail(std::string why) {
     error_ = "step " + std::to_string(index_ + 1) + ": " + why;
+    // Where everything was, to make a failing solution easy to mend.
+    if (const GameCore* core = PlayerData::gameCore.get()) {
+        error_ += "; balls";
+        for (const auto& b : core->balls()) {
+            if (!b) continue;
+            const Vector3 p = b->transform().position();
+            error_ += " " + std::to_string(static_cast<int>(b->currentState())) + "@(" +
+                      std::to_string(p.x).substr(0, 5) + "," + std::to_string(p.y).substr(0, 5) + ")";
+        }
+    }
     index_ = steps_.size();
 }
 
