@@ -33,6 +33,8 @@ void BallMover::Awake() {
     needState = BallState::MidAir;
     currentState_ = BallState::MidAir;
     if (platform::Renderer* r = _renderer.get()) _meshMaterial = r->material();
+    // Untinted, a ball shows its own colour (what a texture would give it).
+    if (_meshMaterial) _untinted = _meshMaterial->color();
 }
 
 void BallMover::SwitchState() {
@@ -260,7 +262,7 @@ void BallMover::Update() {
     if (!_meshMaterial) return;
     const GameCore* core = PlayerData::gameCore.get();
     const bool last = currentState_ == BallState::Sticked && core && core->CheckStickedBalls() == 1;
-    _meshMaterial->SetColorMain(last ? kLastBallTint : platform::Color{1, 1, 1, 1});
+    _meshMaterial->SetColorMain(last ? kLastBallTint : _untinted);
 }
 
 void BallMover::Describe(platform::Fields& f) {

@@ -78,4 +78,5 @@ private:
     float _stickTime = 0;
     platform::Vector2 _wallNormal{0};
     platform::Material* _meshMaterial = nullptr;
+    platform::Color _untinted{1, 1, 1, 1};
 };
