@@ -72,6 +72,9 @@ Selectable* EventSystem::WidgetUnder(const Vector2& position) const {
 }
 
 void EventSystem::Update() {
+    // With two in the scenes (one kept across loads), only the current one
+    // handles the pointer, so no click lands twice.
+    if (current() != this) return;
     const PointerState& p = Pointer::state();
     Process(p.down, p.held, p.up, p.position);
 }

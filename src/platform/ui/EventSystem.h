@@ -2,7 +2,8 @@
 // Turns the primary pointer into widget events. Each frame it reads
 // Pointer::state(): a press goes to the widget under the topmost UI hit, a
 // drag to the widget that was pressed, and a release on that same widget
-// is a click. A release anywhere else clicks nothing.
+// is a click. A release anywhere else clicks nothing. Only the current
+// event system handles the pointer.
 
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
+#include "platform/ui/UiOverlays.h"
 
 namespace platform {
 
@@ -25,7 +26,6 @@ namespace {
 struct GuiState {
     GuiSkin skin;
     std::vector<Gui::Command> current;
-    std::vector<Gui::Command> last;
     int64_t currentFrame = -1;
     // The press that a button release is matched against.
     bool pressActive = false;
@@ -56,10 +56,9 @@ void Gui::BeginFrameIfNeeded() {
     GuiState& s = S();
     const int64_t frame = Time::frameCount;
     if (s.currentFrame != frame) {
-        // A new pass: the previous one is complete only if it was last frame's.
-        s.last = s.currentFrame == frame - 1 ? std::move(s.current) : std::vector<Command>{};
         s.current.clear();
         s.currentFrame = frame;
+        ui::UiOverlays::Install();  // a GUI without any canvas still needs its pass
     }
     if (s.pointerFrame != frame) {
         s.pointerFrame = frame;
@@ -85,9 +84,11 @@ const std::vector<Gui::Command>& Gui::commands() {
 const std::vector<Gui::Command>& Gui::LastPass() {
     GuiState& s = S();
     static const std::vector<Command> none;
-    // Drawn before this frame's pass has run: last frame's recording.
-    if (s.currentFrame == Time::frameCount - 1) return s.current;
-    if (s.currentFrame == Time::frameCount) return s.last;
+    // Drawn after this frame's pass (the window draws overlays after the
+    // frame) or before it (from the render hook): the latest pass either way,
+    // unless a whole frame went by without one.
+    if (s.currentFrame == Time::frameCount || s.currentFrame == Time::frameCount - 1)
+        return s.current;
     return none;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The immediate-mode GUI for behaviours' OnGUI: boxes, buttons and labels in
 // screen pixels with the origin at the top left and y down. Each call is
-// recorded for the frame and drawn by the GUI overlay on the next render,
-// after the scene and the canvases; headless runs only record. Buttons
+// recorded for the frame and drawn by the GUI overlay after the scene and
+// the canvases; headless runs only record. Buttons
 // answer from the primary pointer: true in the pass of the release, when
 // the press and the release were both inside.
 
@@ -63,8 +63,9 @@ public:
     static GuiSkin& skin();
     // What this frame's GUI pass has recorded so far.
     static const std::vector<Command>& commands();
-    // The last complete pass (what the GUI overlay draws): the previous
-    // frame's, or none when that frame drew nothing.
+    // The latest complete pass, for the GUI overlay: this frame's once its
+    // pass has run, else the previous frame's; none when a frame went by
+    // without GUI calls.
     static const std::vector<Command>& LastPass();
 
     // The pointer position in GUI coordinates (top left, y down).

@@ -77,6 +77,12 @@ TEST_F(EventSystemTest, PressAndReleaseOnTheSameButtonClicksOnce) {
     }
     Tap({700, 300}, {700, 300});
     EXPECT_EQ(b, 1);
+
+    // A second event system (say, one kept across loads) clicks nothing twice.
+    runtime().world().Spawn("more events")->AddComponent<EventSystem>();
+    runtime().Frame();
+    Tap({700, 300}, {700, 300});
+    EXPECT_EQ(b, 2);
 }
 
 TEST_F(EventSystemTest, CoveredOrDisabledButtonsDoNotClick) {

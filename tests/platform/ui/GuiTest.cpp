@@ -87,7 +87,7 @@ TEST_F(GuiTest, PassRecordsCallsWithStylesAndHeldButtons) {
     EXPECT_FALSE(Gui::commands()[2].held);
 }
 
-TEST_F(GuiTest, OverlayDrawsTheLastCompletePass) {
+TEST_F(GuiTest, OverlayDrawsTheLatestCompletePass) {
     // The render hook runs before the frame's GUI pass, as the window's does.
     std::vector<size_t> seenAtRender;
     runtime().hooks().render = [&] { seenAtRender.push_back(Gui::LastPass().size()); };
@@ -98,9 +98,12 @@ TEST_F(GuiTest, OverlayDrawsTheLastCompletePass) {
     };
     runtime().Frame();
     runtime().Frame();
+    EXPECT_EQ(Gui::LastPass().size(), 2u);  // drawn after the frame, as the window does
     labels = 0;  // stops drawing: the next render shows the last pass, then nothing
     runtime().Frame();
+    EXPECT_EQ(Gui::LastPass().size(), 2u);
     runtime().Frame();
+    EXPECT_TRUE(Gui::LastPass().empty());
     EXPECT_EQ(seenAtRender, (std::vector<size_t>{0, 2, 2, 0}));
 }
 
