@@ -19,14 +19,24 @@ void MeshFilter::Describe(Fields& f) {
     }
 }
 
-Bounds MeshRenderer::bounds() const {
+const Mesh* MeshRenderer::drawnMesh() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
-    if (!filter || !filter->sharedMesh()) return {transform().position(), Vector3(0)};
-    const Bounds local = filter->sharedMesh()->bounds();
-    const Matrix4 m = transform().localToWorldMatrix();
+    return filter ? filter->sharedMesh() : nullptr;
+}
+
+Matrix4 MeshRenderer::drawnMatrix() const {
+    return transform().localToWorldMatrix();
+}
+
+Bounds MeshRenderer::bounds() const {
+    const Mesh* mesh = drawnMesh();
+    if (!mesh) return {transform().position(), Vector3(0)};
+    const Bounds local = mesh->bounds();
+    const Matrix4 m = drawnMatrix();
     Bounds world{Vector3(m * Vector4(local.center, 1)), Vector3(0)};
     for (int i = 0; i < 8; ++i) {
-        const Vector3 corner = local.center + local.extents * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vector3 corner =
+            local.center + local.extents * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         world.Encapsulate(Vector3(m * Vector4(corner, 1)));
     }
     return world;

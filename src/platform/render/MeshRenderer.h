@@ -10,6 +10,11 @@ public:
     // The mesh's bounds carried into world space (an axis-aligned box around
     // the transformed local box).
     Bounds bounds() const override;
+
+    // What is drawn and where: the mesh filter's mesh in the object's space,
+    // unless a renderer builds its own (ropes build theirs in world space).
+    virtual const Mesh* drawnMesh() const;
+    virtual Matrix4 drawnMatrix() const;
 };
 
 }  // namespace platform

@@ -281,12 +281,11 @@ void SceneRenderer::Render(World& world, int width, int height) {
     transparent_.clear();
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled()) continue;
-        const MeshFilter* filter = r->GetComponent<MeshFilter>();
-        const Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+        const Mesh* mesh = r->drawnMesh();
         if (!mesh || mesh->triangles().empty()) continue;
         const Material* material = r->sharedMaterial();
         const Color color = r->EffectiveColor("_BaseColor");
-        const Matrix4 model = r->transform().localToWorldMatrix();
+        const Matrix4 model = r->drawnMatrix();
         const float depth = (view * model[3]).z;
         Color bottom = Material::kDefaultBottomColor;
         if (material && material->shader == "Backdrop") {

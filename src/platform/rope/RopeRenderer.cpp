@@ -1,0 +1,30 @@
+#include "platform/rope/RopeRenderer.h"
+
+#include "platform/core/Fields.h"
+#include "platform/render/TubeMesh.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/Solver.h"
+#include "platform/scene/Registry.h"
+
+namespace platform::rope {
+
+void RopeRenderer::Rebuild() {
+    points_.clear();
+    const Rope* rope = GetComponent<Rope>();
+    const Solver* solver = rope ? rope->solver() : nullptr;
+    if (solver) {
+        for (int index : rope->solverIndices())
+            if (index >= 0 && index < static_cast<int>(solver->positions.size()))
+                points_.push_back(solver->ToWorld(Vector3(solver->positions[index])));
+    }
+    TubeMesh::Build(points_, rope ? rope->thickness() : 0.0f, sides, *mesh_);
+}
+
+void RopeRenderer::Describe(Fields& f) {
+    MeshRenderer::Describe(f);
+    f("sides", sides);
+}
+
+GLOOP_REGISTER(RopeRenderer, "rope.RopeRenderer");
+
+}  // namespace platform::rope

@@ -1,0 +1,85 @@
+// Ropes drawn as tubes through their particles.
+
+#include "platform/core/Time.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeRenderer.h"
+#include "platform/rope/Solver.h"
+#include "platform/scene/SceneBuilder.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+using platform::rope::Rope;
+using platform::rope::RopeRenderer;
+using platform::rope::Solver;
+
+namespace {
+
+// A rope from an anchor to a second anchor, both fixed, four units apart.
+constexpr const char* kSpan = R"({"objects": [
+  {"id": "root", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false},
+                                {"type": "rope.FixedUpdater"}]},
+  {"id": "a", "parent": "root", "position": [-2, 0, 0]},
+  {"id": "b", "parent": "root", "position": [2, 0, 0]},
+  {"id": "rope", "parent": "root", "components": [
+    {"type": "rope.Rope", "solver": {"ref": "root", "component": "rope.Solver"}, "thickness": 0.1, "restLength": 4},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "a", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "b", "component": "Transform"}, "particleGroup": "end"},
+    {"type": "rope.RopeRenderer", "sides": 6}]}]})";
+
+class RopeRendererTest : public testing_support::RuntimeTest {
+protected:
+    void SetUp() override {
+        content.Write("templates/Span.json", kSpan);
+        StartRuntime();
+        std::string error;
+        root = Instantiate(runtime().content().LoadTemplate("templates/Span.json", error),
+                           {0, 5, 0}, IdentityRotation());
+        ASSERT_NE(root, nullptr) << error;
+        rope = root->GetComponentInChildren<Rope>();
+        ASSERT_NE(rope, nullptr);
+        drawn = rope->GetComponent<RopeRenderer>();
+        ASSERT_NE(drawn, nullptr);
+    }
+    SceneObject* root = nullptr;
+    Rope* rope = nullptr;
+    RopeRenderer* drawn = nullptr;
+};
+
+TEST_F(RopeRendererTest, TheTubeFollowsTheParticlesInWorldSpace) {
+    runtime().RunFrames(3);
+    EXPECT_EQ(rope->meshRenderer(), drawn);
+    const Mesh* mesh = drawn->drawnMesh();
+    ASSERT_NE(mesh, nullptr);
+    const Solver* solver = rope->solver();
+    ASSERT_GE(rope->activeParticleCount(), 2);
+    EXPECT_EQ(mesh->vertexCount(), rope->activeParticleCount() * 6);
+    // Each ring sits around its particle, at the rope's thickness.
+    for (int ring = 0; ring < rope->activeParticleCount();
+         ring += rope->activeParticleCount() - 1) {
+        const int index = rope->solverIndices()[ring];
+        const Vector3 particle = solver->ToWorld(Vector3(solver->positions[index]));
+        EXPECT_NEAR(glm::distance(mesh->vertices()[ring * 6], particle), 0.1f, 1e-3f);
+    }
+    // The span hangs between x = -2 and 2 at y = 5 (it was placed there).
+    const Bounds b = drawn->bounds();
+    EXPECT_NEAR(b.min().x, -2, 0.05f);
+    EXPECT_NEAR(b.max().x, 2, 0.05f);
+    EXPECT_NEAR(b.max().z, 0.1f, 0.01f);  // the tube's radius across the view
+    EXPECT_LT(b.max().y, 5.2f);
+    EXPECT_GT(b.min().y, 3.0f);
+
+    // Moving the whole thing carries the tube along on the next frame.
+    root->transform().SetPosition({0, -5, 0});
+    runtime().RunFrames(3);
+    EXPECT_LT(drawn->bounds().max().y, -4.7f);
+}
+
+TEST_F(RopeRendererTest, WithoutARopeThereIsNothingToDraw) {
+    SceneObject* lone = runtime().world().Spawn("lone");
+    auto* r = lone->AddComponent<RopeRenderer>();
+    runtime().RunFrames(1);
+    EXPECT_EQ(r->drawnMesh()->vertexCount(), 0);
+    EXPECT_TRUE(r->drawnMesh()->triangles().empty());
+}
+
+}  // namespace
