@@ -317,7 +317,9 @@ void SceneRenderer::Render(World& world, int width, int height) {
     // Opaque things grouped by mesh, so each mesh is one draw; see-through
     // ones far to near, one by one, over them.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        return a.mesh->GetInstanceID() < b.mesh->GetInstanceID();
+        // Near to far inside a batch, so hidden pixels fail the depth test early.
+        if (a.mesh != b.mesh) return a.mesh->GetInstanceID() < b.mesh->GetInstanceID();
+        return a.depth < b.depth;
     });
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
