@@ -93,7 +93,10 @@ void EventSystem::Process(bool down, bool held, bool up, const Vector2& position
         data_.pointerPress = target ? target->gameObject() : nullptr;
         if (target) target->OnPointerDown(data_);
     } else if (held && wasHeld_) {
-        if (Selectable* s = pressed_.get(); s && data_.delta != Vector2(0, 0)) s->OnDrag(data_);
+        if (Selectable* s = pressed_.get(); s && data_.delta != Vector2(0, 0)) {
+            s->OnDrag(data_);
+            s->SetPointerInside(WidgetUnder(position) == s);
+        }
     }
 
     if (up) {

@@ -26,7 +26,7 @@ bool Selectable::IsInteractable() const {
 
 Color Selectable::currentTint() const {
     if (!interactable) return disabledColor;
-    return pressed_ ? pressedColor : normalColor;
+    return isPressed() ? pressedColor : normalColor;
 }
 
 void Selectable::ApplyTint() {

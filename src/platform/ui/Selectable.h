@@ -25,22 +25,25 @@ public:
 
     // Interactable, active and enabled.
     bool IsInteractable() const;
-    // Held down by the pointer (the pressed look).
-    bool isPressed() const { return pressed_; }
+    // Held down by the pointer, and the pointer still over it (the pressed look).
+    bool isPressed() const { return pressed_ && pointerInside_; }
     Color currentTint() const;
 
-    virtual void OnPointerDown(const PointerEventData&) { pressed_ = true; }
+    virtual void OnPointerDown(const PointerEventData&) { pressed_ = pointerInside_ = true; }
     virtual void OnPointerUp(const PointerEventData&) { pressed_ = false; }
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnPointerClick(const PointerEventData&) {}
     // Another widget took the pointer while this one was selected.
     virtual void OnDeselect() {}
+    // While held: whether the pointer is over this widget now.
+    void SetPointerInside(bool inside) { pointerInside_ = inside; }
 
 protected:
     void ApplyTint();
 
 private:
     bool pressed_ = false;
+    bool pointerInside_ = false;
 };
 
 }  // namespace platform::ui

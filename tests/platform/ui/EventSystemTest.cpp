@@ -53,8 +53,12 @@ TEST_F(EventSystemTest, PressAndReleaseOnTheSameButtonClicksOnce) {
     Frame(true, {300, 300});
     EXPECT_TRUE(buttonA->isPressed());
     EXPECT_EQ(buttonA->targetGraphic->tint(), buttonA->pressedColor);  // the pressed look
-    Frame(true, {310, 290});  // small move within the button
-    EXPECT_EQ(a, 0);          // nothing until the release
+    Frame(true, {450, 290});  // dragged off: the button looks normal again
+    EXPECT_FALSE(buttonA->isPressed());
+    EXPECT_EQ(buttonA->targetGraphic->tint(), buttonA->normalColor);
+    Frame(true, {310, 290});  // and back on
+    EXPECT_TRUE(buttonA->isPressed());
+    EXPECT_EQ(a, 0);  // nothing until the release
     Frame(false, {310, 290});
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(buttonA->isPressed());
