@@ -11,6 +11,7 @@
 #include "levels/LevelsData.h"
 #include "levels/LevelsManager.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Image.h"
 #include "ui/PanelLose.h"
 #include "ui/PanelPlay.h"
 #include "ui/PanelWin.h"
@@ -123,6 +124,25 @@ TEST_F(MainCanvasTest, SkipWithoutAnAdNetworkDoesNotSkip) {
     EXPECT_EQ(playerLevel(), 3);
 }
 
+// What a paid-out video does through the ad adapter: the skip counts as a
+// win, the win panel follows after the delay and next goes on past the level.
+TEST_F(MainCanvasTest, APaidOutSkipShowsTheWinPanelAndNextGoesPastTheLevel) {
+    Start({.playerLevel = 3, .timeAndShowWinLosePanel = 0.25f});
+    Click("startButton");
+    PlayerData::gameManager->MakeLost();
+    RunSeconds(0.3f);
+    ExpectOnly("lose");
+    PlayerData::gameManager->SkipLevel();
+    RunSeconds(0.2f);
+    ExpectOnly("lose");
+    RunSeconds(0.1f);
+    ExpectOnly("win");
+    Ref<MainCanvasManager> old(canvas());
+    Click("nextButton");
+    ExpectReloaded(old);
+    EXPECT_EQ(playerLevel(), 4);
+}
+
 // The buttons' pacing rules, from given counters, right after the press:
 // the reload has only been asked for, so the counters are the buttons' own.
 TEST_F(MainCanvasTest, ReloadButtonsPaceInterstitialsByTheCounters) {
@@ -213,6 +233,22 @@ TEST_F(MainCanvasTest, InterstitialsOverARunOfWinsAndOfRetries) {
             ExpectReloaded(old);
         }
         EXPECT_EQ(withAd, c.expected);
+    }
+}
+
+// Readable on a phone: no text under 36 reference pixels, every button rounded.
+TEST_F(MainCanvasTest, ShippedCanvasTextIsLargeAndButtonsRounded) {
+    Start();
+    const auto texts = runtime().world().FindObjectsOfType<ui::Text>(true);
+    EXPECT_GE(texts.size(), 16u);  // the four panels and the strip's five cells
+    for (const ui::Text* t : texts)
+        EXPECT_GE(t->fontSize, 36) << t->gameObject()->name << ": \"" << t->text << "\"";
+    const auto buttons = runtime().world().FindObjectsOfType<ui::Button>(true);
+    EXPECT_EQ(buttons.size(), 5u);
+    for (const ui::Button* b : buttons) {
+        const auto* image = b->GetComponent<ui::Image>();
+        ASSERT_TRUE(image) << b->gameObject()->name;
+        EXPECT_GT(image->cornerRadius, 0) << b->gameObject()->name;
     }
 }
 
