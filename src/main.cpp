@@ -1,5 +1,7 @@
-// gloop: plays the game, or checks its content (`gloop validate`).
+// gloop: plays the game, checks its content (`gloop validate`) or plays every
+// level's solution (`gloop verify-levels`).
 
+#include "levels/VerifyLevels.h"
 #include "platform/app/CommandLine.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
     const CommandLine cli = CommandLine::Parse(argc, argv, exitCode, exit);
     if (exit) return exitCode;
     if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
+    if (cli.command == CommandLine::Command::VerifyLevels)
+        return levels::RunVerifyLevels(cli.contentDir, cli.seed != 0 ? cli.seed : 1);
     if (cli.headless) return RunHeadless(cli, false);
     return RunWindowed(cli);
 }

@@ -110,6 +110,7 @@ LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
     player.Attach(rt);
     rt.RunUntil([&] { return player.finished(); }, kMaxFrames);
     v.gameSeconds = platform::Time::time - start;
+    v.simulatedSeconds = platform::Time::time;
     v.won = GameManager::isWin;
     if (!v.won) v.why = player.failed() ? player.error() : "the solution ended without a win";
     return v;
@@ -128,10 +129,11 @@ int RunVerifyLevels(const fs::path& contentDir, uint64_t seed) {
     const auto verdicts = VerifyAllLevels(contentDir, seed);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     platform::Log::SetEcho(true);
-    double game = 0;
+    double game = 0, simulated = 0;
     int lost = 0;
     for (const LevelVerdict& v : verdicts) {
         game += v.gameSeconds;
+        simulated += v.simulatedSeconds;
         if (v.won) {
             std::printf("%s: won in %.2f s of game time\n", v.name.c_str(), v.gameSeconds);
         } else {
@@ -139,8 +141,8 @@ int RunVerifyLevels(const fs::path& contentDir, uint64_t seed) {
             std::printf("%s: NOT won (%s)\n", v.name.c_str(), v.why.c_str());
         }
     }
-    std::printf("%zu levels, %d not won; %.1f s of game time in %.2f s (%.0fx real time)\n", verdicts.size(), lost,
-                game, wall, wall > 0 ? game / wall : 0.0);
+    std::printf("%zu levels, %d not won; %.1f s of play, %.1f s of game time in all, in %.2f s (%.0fx real time)\n",
+                verdicts.size(), lost, game, simulated, wall, wall > 0 ? simulated / wall : 0.0);
     return verdicts.empty() || lost > 0 ? 1 : 0;
 }
 

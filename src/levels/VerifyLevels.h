@@ -12,7 +12,8 @@ struct LevelVerdict {
     int index = 0;          // catalogue index
     std::string name;       // "Level01"
     bool won = false;
-    double gameSeconds = 0; // from the start button to the win (or the give-up)
+    double gameSeconds = 0;      // from the start button to the win (or the give-up)
+    double simulatedSeconds = 0; // all game time run, loading and placing included
     std::string why;        // what went wrong when not won
 };
 

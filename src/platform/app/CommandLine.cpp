@@ -47,6 +47,9 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     CLI::App* validate =
         app.add_subcommand("validate", "Check every content file and report problems");
     validate->add_option("--content", content, "Content folder to check");
+    CLI::App* verify =
+        app.add_subcommand("verify-levels", "Play every level's solution from a fresh save, headless");
+    verify->add_option("--content", content, "Content folder to play");
     exit = false;
     exitCode = 0;
     try {
@@ -57,6 +60,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
         return cli;
     }
     if (validate->parsed()) cli.command = Command::Validate;
+    if (verify->parsed()) cli.command = Command::VerifyLevels;
     cli.contentDir = content.empty() ? DefaultContentDir() : std::filesystem::path(content);
     cli.dataDir = data;
     cli.screenshot = screenshot;

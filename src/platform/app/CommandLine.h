@@ -8,7 +8,7 @@
 namespace platform {
 
 struct CommandLine {
-    enum class Command { Play, Validate };
+    enum class Command { Play, Validate, VerifyLevels };
     Command command = Command::Play;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
