@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <thread>
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/Runtime.h"
@@ -43,6 +44,8 @@ int RunWindowed(const CommandLine& cli) {
     Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, cli.seed});
     Log::Info("Window {}x{} on {} ({})", window->pixelWidth(), window->pixelHeight(),
               window->videoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (window->videoDriver() == "offscreen" && cli.frames == 0)
+        Log::Info("No display: drawing offscreen until stopped (Ctrl+C)");
     runtime.hooks().pollInput = [&] { window->PollEvents(); };
     runtime.hooks().render = [&] {
         renderer.Render(runtime.world(), window->pixelWidth(), window->pixelHeight());
@@ -75,6 +78,13 @@ int RunWindowed(const CommandLine& cli) {
             }
         }
         window->SwapBuffers();
+        // Without vsync (offscreen, or a driver that ignores it) keep to the
+        // frame rate rather than spin.
+        if (!fixedFrames) {
+            const auto due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<float>(runtime.options().frameTime));
+            std::this_thread::sleep_until(due);
+        }
     }
     Log::Info("Stopped after {} frames", Time::frameCount);
     return exitCode;
