@@ -30,6 +30,8 @@ public:
     void SetColorMain(const Color& c) { SetColor("_BaseColor", c); }
 
     const std::string& baseMap() const { return _BaseMap; }
+    // A content path to a PNG.
+    void SetBaseMap(std::string path) { _BaseMap = std::move(path); }
 
     std::shared_ptr<Material> Instance() const;
     void Describe(Fields& f) override;

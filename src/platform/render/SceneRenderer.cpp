@@ -1,8 +1,11 @@
 #include "platform/render/SceneRenderer.h"
 
+#include <stb_image.h>
 #include <algorithm>
 #include <cstring>
 
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -11,14 +14,18 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace platform {
 
 namespace {
 
 // Attribute slots: 0 position, 1 normal, 2-5 model, 6-8 normal matrix, 9 colour,
-// 10 outline width and world scale.
-constexpr GLuint kModelAttr = 2, kNormalMatAttr = 6, kColorAttr = 9, kOutlineAttr = 10;
+// 10 outline width and world scale, 11 texture scale and offset, 12 texture
+// coordinates (per vertex: the mesh's x and y, so quads and block fronts
+// show a whole picture).
+constexpr GLuint kModelAttr = 2, kNormalMatAttr = 6, kColorAttr = 9, kOutlineAttr = 10,
+                 kStAttr = 11, kUvAttr = 12;
 // Meshes unused for this many frames give their buffers back.
 constexpr uint64_t kKeepUnusedFrames = 120;
 
@@ -34,9 +41,12 @@ layout(location = 7) in vec4 aNormal1;
 layout(location = 8) in vec4 aNormal2;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in vec4 aOutline;
+layout(location = 11) in vec4 aST;
+layout(location = 12) in vec2 aUv;
 uniform mat4 uViewProj;
 out vec3 vLocal;
 out vec4 vOutline;
+out vec2 vUv;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -45,6 +55,7 @@ void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vLocal = aPosition;
+    vUv = aUv * aST.xy + aST.zw;
     vOutline = aOutline;
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
     vColor = aColor;
@@ -61,6 +72,8 @@ in vec4 vColor;
 in vec3 vShading;  // smoothness, rim, mode (0 lit, 1 unlit, 2 backdrop)
 in vec3 vLocal;
 in vec4 vOutline;  // width in world units, world scale; a backdrop's bottom colour
+in vec2 vUv;
+uniform sampler2D uBaseMap;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -73,15 +86,16 @@ void main() {
         fragColor = vec4(mix(vOutline.rgb, vColor.rgb, clamp(vLocal.y + 0.5, 0.0, 1.0)), vColor.a);
         return;
     }
+    vec4 base = vColor * texture(uBaseMap, vUv);
     if (vShading.z > 0.5) {
-        fragColor = vColor;
+        fragColor = base;
         return;
     }
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     float diffuse = max(dot(n, uLightDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 color = vColor.rgb * (ambient + diffuse * uLightColor);
+    vec3 color = base.rgb * (ambient + diffuse * uLightColor);
     float smoothness = vShading.x;
     if (smoothness > 0.0) {
         vec3 h = normalize(uLightDir + v);
@@ -89,7 +103,7 @@ void main() {
     }
     // The rim takes a little of the base colour so jelly edges glow, not whiten.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    color += vShading.y * rim * mix(vec3(1.0), vColor.rgb, 0.4);
+    color += vShading.y * rim * mix(vec3(1.0), base.rgb, 0.4);
     if (vOutline.x > 0.0) {
         // Blocks: darken toward their edges. On a face one distance is zero;
         // the middle one is the distance to the nearest edge.
@@ -99,7 +113,7 @@ void main() {
         float edge = d.x + d.y + d.z - lo - hi;
         color *= mix(0.7, 1.0, smoothstep(0.0, vOutline.x, edge));
     }
-    fragColor = vec4(min(color, vec3(1.0)), vColor.a);
+    fragColor = vec4(min(color, vec3(1.0)), base.a);
 }
 )";
 
@@ -128,6 +142,8 @@ SceneRenderer::Instance SceneRenderer::MakeInstance(const Matrix4& model, const 
     in.color[1] = color.g;
     in.color[2] = color.b;
     in.color[3] = color.a;
+    in.st[0] = 1;
+    in.st[1] = 1;
     if (mode == 2.0f) {
         in.outline[0] = bottom.r;
         in.outline[1] = bottom.g;
@@ -150,6 +166,10 @@ SceneRenderer::SceneRenderer() {
     lightColorLocation_ = program_.Uniform("uLightColor");
     skyLocation_ = program_.Uniform("uAmbientSky");
     groundLocation_ = program_.Uniform("uAmbientGround");
+    baseMapLocation_ = program_.Uniform("uBaseMap");
+    // Untextured things read this one white texel.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = MakeTexture(white, 1, 1);
     glGenBuffers(1, &instanceBuffer_);
 }
 
@@ -160,6 +180,9 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &gpu.indexBuffer);
     }
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    for (auto& [path, texture] : textures_)
+        if (texture != whiteTexture_) glDeleteTextures(1, &texture);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
@@ -176,10 +199,11 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
     const auto& positions = mesh.vertices();
     const auto& normals = mesh.normals();
     std::vector<float> data;
-    data.reserve(positions.size() * 6);
+    data.reserve(positions.size() * 8);
     for (size_t i = 0; i < positions.size(); ++i) {
         const Vector3 n = i < normals.size() ? normals[i] : Vector3(0, 1, 0);
-        data.insert(data.end(), {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z});
+        const Vector3& p = positions[i];
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, p.x + 0.5f, p.y + 0.5f});
     }
     // Indices past the vertex array would read out of the buffer: drop such triangles.
     const auto& triangles = mesh.triangles();
@@ -196,10 +220,13 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(kUvAttr);
+    glVertexAttribPointer(kUvAttr, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
@@ -207,7 +234,7 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
     // The instance attributes read the shared instance buffer; their offsets
     // are set per batch.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint a = kModelAttr; a <= kOutlineAttr; ++a) {
+    for (GLuint a = kModelAttr; a <= kStAttr; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -216,6 +243,50 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
     gpu.indexCount = static_cast<GLsizei>(indices.size());
     ++stats_.uploads;
     return gpu;
+}
+
+GLuint SceneRenderer::MakeTexture(const uint8_t* rgba, int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Repeats, so a scrolled "_BaseMap_ST" offset wraps around (belts).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+GLuint SceneRenderer::Texture(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    GLuint texture = whiteTexture_;
+    std::string error;
+    // Only files inside the content folder; a path that leaves it is refused.
+    const auto file =
+        Runtime::Exists() ? Runtime::Get().content().FilePath(path, error) : std::nullopt;
+    if (!file) {
+        Log::Error("Texture {}: {}", path, Runtime::Exists() ? error : "no content folder");
+    } else {
+        int w = 0, h = 0, channels = 0;
+        if (stbi_uc* pixels = stbi_load(file->string().c_str(), &w, &h, &channels, 4)) {
+            // Pictures store their top row first; texture row 0 is the bottom.
+            const size_t row = static_cast<size_t>(w) * 4;
+            std::vector<uint8_t> flipped(row * h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(flipped.data() + (h - 1 - y) * row, pixels + y * row, row);
+            stbi_image_free(pixels);
+            texture = MakeTexture(flipped.data(), w, h);
+        } else {
+            Log::Error("Texture {} cannot be read: {}", path, stbi_failure_reason());
+        }
+    }
+    // A failed picture is reported once and drawn plain from then on.
+    textures_[path] = texture;
+    return texture;
 }
 
 void SceneRenderer::ReleaseUnused() {
@@ -254,6 +325,7 @@ void SceneRenderer::DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t c
                           offset(offsetof(Instance, color)));
     glVertexAttribPointer(kOutlineAttr, 4, GL_FLOAT, GL_FALSE, stride,
                           offset(offsetof(Instance, outline)));
+    glVertexAttribPointer(kStAttr, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Instance, st)));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
@@ -294,8 +366,36 @@ void SceneRenderer::Render(World& world, int width, int height) {
             r->GetPropertyBlock(block);
             if (block.HasColor("_BottomColor")) bottom = block.GetColor("_BottomColor");
         }
-        Item item{mesh, MakeInstance(model, color, bottom, material), depth};
+        Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_};
+        if (material && !material->baseMap().empty()) {
+            item.texture = Texture(material->baseMap());
+            Vector4 st = material->GetVector("_BaseMap_ST");
+            MaterialPropertyBlock block;
+            r->GetPropertyBlock(block);
+            if (block.HasVector("_BaseMap_ST")) st = block.GetVector("_BaseMap_ST");
+            std::memcpy(item.instance.st, &st.x, sizeof item.instance.st);
+        }
         (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+    }
+    const Mesh* quad = Mesh::Builtin("Quad").get();
+    for (SpriteRenderer* sprite : world.FindObjectsOfType<SpriteRenderer>()) {
+        if (!sprite->enabled() || sprite->sprite.empty()) continue;
+        const Material* material = sprite->sharedMaterial();
+        Color color = sprite->color;
+        if (material) {
+            const Color tint = sprite->EffectiveColor("_BaseColor");
+            color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+        }
+        const Matrix4 model = sprite->transform().localToWorldMatrix();
+        Item item{quad, MakeInstance(model, color, Material::kDefaultBottomColor, nullptr),
+                  (view * model[3]).z, Texture(sprite->sprite)};
+        item.instance.normal2[3] = 1;  // unlit
+        // Mirrored through the texture, so the quad keeps facing the camera.
+        item.instance.st[0] = sprite->flipX ? -1.0f : 1.0f;
+        item.instance.st[1] = sprite->flipY ? -1.0f : 1.0f;
+        item.instance.st[2] = sprite->flipX ? 1.0f : 0.0f;
+        item.instance.st[3] = sprite->flipY ? 1.0f : 0.0f;
+        transparent_.push_back(item);
     }
     const Vector3 eyePosition = camera->transform().position();
     for (LineRenderer* line : world.FindObjectsOfType<LineRenderer>()) {
@@ -311,7 +411,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
         const Color color = line->EffectiveColor("_BaseColor");
         const float depth = (view * Vector4(line->bounds().center, 1)).z;
         Item item{lm.mesh.get(),
-                  MakeInstance(Matrix4(1), color, Material::kDefaultBottomColor, material), depth};
+                  MakeInstance(Matrix4(1), color, Material::kDefaultBottomColor, material), depth,
+                  whiteTexture_};
         (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through
@@ -319,6 +420,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         // Near to far inside a batch, so hidden pixels fail the depth test early.
         if (a.mesh != b.mesh) return a.mesh->GetInstanceID() < b.mesh->GetInstanceID();
+        if (a.texture != b.texture) return a.texture < b.texture;
         return a.depth < b.depth;
     });
     std::stable_sort(transparent_.begin(), transparent_.end(),
@@ -347,6 +449,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glUniform3fv(lightColorLocation_, 1, &lightColor.x);
     glUniform3fv(skyLocation_, 1, &ambientSky.x);
     glUniform3fv(groundLocation_, 1, &ambientGround.x);
+    glUniform1i(baseMapLocation_, 0);
+    glActiveTexture(GL_TEXTURE0);
 
     // Meshes wind counter-clockwise around their outward normals in a
     // right-handed sense; the left-handed view mirrors that on screen.
@@ -358,16 +462,21 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDisable(GL_BLEND);
     for (size_t first = 0; first < opaque_.size();) {
         size_t end = first + 1;
-        while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh)
+        while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
+               opaque_[end].texture == opaque_[first].texture)
             ++end;
+        glBindTexture(GL_TEXTURE_2D, opaque_[first].texture);
         DrawBatch(Upload(*opaque_[first].mesh), first, end - first);
         first = end;
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < transparent_.size(); ++i)
+    for (size_t i = 0; i < transparent_.size(); ++i) {
+        glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
         DrawBatch(Upload(*transparent_[i].mesh), opaque_.size() + i, 1);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -6,7 +6,9 @@
 // Material shaders: "Lit" (the default), "Unlit" (the colour as it is) and
 // "Backdrop" (a vertical gradient from "_BaseColor" at the top to
 // "_BottomColor" at the bottom of the mesh).
-// Line renderers are drawn as strips facing the camera.
+// Line renderers are drawn as strips facing the camera, sprite renderers as
+// see-through pictures; a material's "_BaseMap" picture, scaled and moved by
+// "_BaseMap_ST", is laid over the mesh's x-y plane.
 // Needs a current GL context for its whole life.
 
 #include <GLES3/gl3.h>
@@ -75,16 +77,21 @@ private:
         float normal2[4];  // w: 1 for unlit
         float color[4];
         float outline[4];  // edge darkening width (0: none), world scale
+        float st[4];       // texture scale (xy) and offset (zw)
     };
     struct Item {
         const Mesh* mesh;
         Instance instance;
         float depth;  // along the view axis, for sorting see-through items
+        GLuint texture;
     };
 
     static Instance MakeInstance(const Matrix4& model, const Color& color, const Color& bottom,
                                  const Material* material);
     GpuMesh& Upload(const Mesh& mesh);
+    static GLuint MakeTexture(const uint8_t* rgba, int width, int height);
+    // The texture of a content path, loaded once; white when it cannot be read.
+    GLuint Texture(const std::string& path);
     void ReleaseUnused();
     void DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t count);
 
@@ -92,7 +99,9 @@ private:
     std::string error_;
     GLProgram program_;
     GLint viewProjLocation_ = -1, eyeLocation_ = -1, lightDirLocation_ = -1,
-          lightColorLocation_ = -1, skyLocation_ = -1, groundLocation_ = -1;
+          lightColorLocation_ = -1, skyLocation_ = -1, groundLocation_ = -1, baseMapLocation_ = -1;
+    GLuint whiteTexture_ = 0;
+    std::unordered_map<std::string, GLuint> textures_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     std::unordered_map<int, GpuMesh> meshes_;  // by the mesh's instance id
