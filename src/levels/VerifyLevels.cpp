@@ -16,6 +16,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Pointer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "player/GameCore.h"
 
 namespace levels {
@@ -53,6 +57,22 @@ int CatalogueSize(const fs::path& contentDir) {
 }
 
 }  // namespace
+
+bool ClickButton(Runtime& rt, const std::string& name) {
+    platform::ui::Button* button = nullptr;
+    for (platform::ui::Button* b : rt.world().FindObjectsOfType<platform::ui::Button>())
+        if (b->gameObject()->name == name) button = b;
+    const platform::ui::Graphic* graphic = button ? button->GetComponent<platform::ui::Graphic>() : nullptr;
+    if (!graphic) return false;
+    const platform::Vector2 at = graphic->screenRect().center();
+    auto saved = rt.hooks().pollInput;
+    for (bool pressed : {true, false}) {
+        rt.hooks().pollInput = [&] { platform::Pointer::Feed(pressed, at); };
+        rt.Frame();
+    }
+    rt.hooks().pollInput = saved;
+    return true;
+}
 
 LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
     LevelVerdict v;
@@ -100,12 +120,11 @@ LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
         return v;
     }
     rt.RunFrames(90);
-    GameManager* gm = PlayerData::gameManager.get();
-    if (!gm) {
-        v.why = "there is no game manager";
+    // Play starts from the menu's start button, as a player starts it.
+    if (!ClickButton(rt, "startButton") || !GameManager::isStarted) {
+        v.why = "the menu's start button did not start the level";
         return v;
     }
-    gm->StartGame();
     const double start = platform::Time::time;
     player.Attach(rt);
     rt.RunUntil([&] { return player.finished(); }, kMaxFrames);

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Runtime;
+}
+
 namespace levels {
 
 struct LevelVerdict {
@@ -21,6 +25,10 @@ struct LevelVerdict {
 LevelVerdict VerifyLevel(const std::filesystem::path& contentDir, int index, uint64_t seed = 1);
 // Every level of the catalogue, in order.
 std::vector<LevelVerdict> VerifyAllLevels(const std::filesystem::path& contentDir, uint64_t seed = 1);
+
+// Presses and releases the pointer on the canvas button of that name (a
+// frame each); false when no such button is on screen.
+bool ClickButton(platform::Runtime& runtime, const std::string& name);
 
 // `gloop verify-levels`: one line per level, then the totals; 1 when any
 // level is not won.
