@@ -102,8 +102,11 @@ void main() {
         color += uLightColor * smoothness * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, smoothness));
     }
     // The rim takes a little of the base colour so jelly edges glow, not whiten.
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    color += vShading.y * rim * mix(vec3(1.0), base.rgb, 0.4);
+    if (vShading.y > 0.0) {
+        // Cubed by hand: pow() is dear on the software rasteriser.
+        float f = 1.0 - max(dot(n, v), 0.0);
+        color += vShading.y * f * f * f * mix(vec3(1.0), base.rgb, 0.4);
+    }
     if (vOutline.x > 0.0) {
         // Blocks: darken toward their edges. On a face one distance is zero;
         // the middle one is the distance to the nearest edge.
