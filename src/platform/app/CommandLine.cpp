@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -44,6 +45,9 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     std::string screenshot;
     app.add_option("--screenshot", screenshot,
                    "Save the last frame as a PNG (with a window; one frame unless --frames)");
+    std::string record, replay;
+    app.add_option("--record", record, "Save the run's pointer timeline and random seed to this file");
+    app.add_option("--replay", replay, "Play a recorded pointer timeline (and its seed) back");
     CLI::App* validate =
         app.add_subcommand("validate", "Check every content file and report problems");
     validate->add_option("--content", content, "Content folder to check");
@@ -63,6 +67,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     if (verify->parsed()) cli.command = Command::VerifyLevels;
     cli.contentDir = content.empty() ? DefaultContentDir() : std::filesystem::path(content);
     cli.dataDir = data;
+    cli.recordFile = record;
+    cli.replayFile = replay;
     cli.screenshot = screenshot;
     if (!cli.screenshot.empty() && cli.headless) {
         std::cerr << "--screenshot needs a window (SDL_VIDEODRIVER=offscreen renders without a "
@@ -94,21 +100,38 @@ int RunValidate(const std::filesystem::path& contentDir) {
 }
 
 int RunHeadless(const CommandLine& cli, bool realTime) {
-    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, cli.seed});
-    if (!runtime.Start(cli.scene)) return 1;
+    PointerTimeline replay;
+    std::string error;
+    if (!cli.replayFile.empty() && !PointerTimeline::Load(cli.replayFile, replay, error)) {
+        std::cerr << "gloop: " << error << "\n";
+        return 1;
+    }
+    const bool replaying = !cli.replayFile.empty();
+    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
+    PointerTimeline record;
+    if (replaying) replay.Replay(runtime, nullptr);
+    if (!cli.recordFile.empty()) record.Record(runtime, runtime.hooks().pollInput);
+    const std::string scene = replaying && cli.scene.empty() ? replay.scene : cli.scene;
+    record.scene = scene;
+    if (!runtime.Start(scene)) return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    const int frames = cli.frames == 0 && replaying ? static_cast<int>(replay.frames.size()) : cli.frames;
     const auto frame = std::chrono::duration<double>(runtime.options().frameTime);
     auto next = std::chrono::steady_clock::now();
-    for (int i = 0; (cli.frames == 0 || i < cli.frames) && !g_quit; ++i) {
-        runtime.Frame();
+    for (int i = 0; (frames == 0 || i < frames) && !g_quit; ++i) {
+        runtime.Frame(replaying ? replay.FrameSeconds(i) : runtime.options().frameTime);
         if (realTime) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
             std::this_thread::sleep_until(next);
         }
     }
     Log::Info("Stopped after {} frames", Time::frameCount);
+    if (!cli.recordFile.empty() && !record.Save(cli.recordFile, error)) {
+        std::cerr << "gloop: " << error << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -19,6 +19,9 @@ struct CommandLine {
     std::string scene;
     // Written as PNG after the last frame of a windowed run.
     std::filesystem::path screenshot;
+    // Save the run's pointer timeline and seed here / play one back.
+    std::filesystem::path recordFile;
+    std::filesystem::path replayFile;
 
     // Parses argv; on --help or a bad argument prints and sets exitCode.
     static CommandLine Parse(int argc, char** argv, int& exitCode, bool& exit);

@@ -91,7 +91,7 @@ bool Window::PollEvents() {
                 break;
         }
     }
-    pointer_.EndFrame();
+    if (feedsPointer) pointer_.EndFrame();
     if (Screen::sleepTimeout != appliedSleepTimeout_) {
         appliedSleepTimeout_ = Screen::sleepTimeout;
         if (appliedSleepTimeout_ == SleepTimeout::NeverSleep) {

@@ -36,6 +36,8 @@ public:
     // state for the frame and keeps Screen's size and sleep setting in step.
     // False once the window was asked to close.
     bool PollEvents();
+    // Off while a recorded timeline drives the pointer instead.
+    bool feedsPointer = true;
     void SwapBuffers();
 
     int pixelWidth() const { return pixelWidth_; }

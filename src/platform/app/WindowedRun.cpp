@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
@@ -41,16 +42,31 @@ int RunWindowed(const CommandLine& cli) {
         std::cerr << "gloop: the shaders did not build: " << renderer.error() << "\n";
         return 1;
     }
-    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, cli.seed});
+    PointerTimeline replay, record;
+    if (!cli.replayFile.empty() && !PointerTimeline::Load(cli.replayFile, replay, error)) {
+        std::cerr << "gloop: " << error << "\n";
+        return 1;
+    }
+    const bool replaying = !cli.replayFile.empty();
+    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
     Log::Info("Window {}x{} on {} ({})", window->pixelWidth(), window->pixelHeight(),
               window->videoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (window->videoDriver() == "offscreen" && cli.frames == 0)
         Log::Info("No display: drawing offscreen until stopped (Ctrl+C)");
-    runtime.hooks().pollInput = [&] { window->PollEvents(); };
+    if (replaying) {
+        // The recording drives the pointer; the window still answers quit.
+        window->feedsPointer = false;
+        replay.Replay(runtime, [&] { window->PollEvents(); });
+    } else {
+        runtime.hooks().pollInput = [&] { window->PollEvents(); };
+    }
+    if (!cli.recordFile.empty()) record.Record(runtime, runtime.hooks().pollInput);
     runtime.hooks().render = [&] {
         renderer.Render(runtime.world(), window->pixelWidth(), window->pixelHeight());
     };
-    if (!runtime.Start(cli.scene)) return 1;
+    const std::string scene = replaying && cli.scene.empty() ? replay.scene : cli.scene;
+    record.scene = scene;
+    if (!runtime.Start(scene)) return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -59,15 +75,16 @@ int RunWindowed(const CommandLine& cli) {
     const bool fixedFrames = !cli.screenshot.empty();
     auto last = std::chrono::steady_clock::now();
     int exitCode = 0;
-    for (int i = 0; (cli.frames == 0 || i < cli.frames) && !g_stop && !window->closeRequested();
-         ++i) {
+    const int frames = cli.frames == 0 && replaying ? static_cast<int>(replay.frames.size()) : cli.frames;
+    for (int i = 0; (frames == 0 || i < frames) && !g_stop && !window->closeRequested(); ++i) {
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        runtime.Frame(fixedFrames ? runtime.options().frameTime
-                                  : std::clamp(real, 0.0f, kMaxFrameSeconds));
+        runtime.Frame(replaying     ? replay.FrameSeconds(i)
+                      : fixedFrames ? runtime.options().frameTime
+                                    : std::clamp(real, 0.0f, kMaxFrameSeconds));
         RenderPipeline::DrawOverlays(window->pixelWidth(), window->pixelHeight());
-        if (fixedFrames && i == cli.frames - 1) {
+        if (fixedFrames && i == frames - 1) {
             const Image shot = ReadFramebuffer(window->pixelWidth(), window->pixelHeight());
             if (WritePng(shot, cli.screenshot, error)) {
                 Log::Info("Screenshot {} ({}x{})", cli.screenshot.string(), shot.width,
@@ -87,6 +104,10 @@ int RunWindowed(const CommandLine& cli) {
         }
     }
     Log::Info("Stopped after {} frames", Time::frameCount);
+    if (!cli.recordFile.empty() && !record.Save(cli.recordFile, error)) {
+        std::cerr << "gloop: " << error << "\n";
+        return 1;
+    }
     return exitCode;
 }
 
