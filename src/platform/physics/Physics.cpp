@@ -147,37 +147,13 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-struct Overlap : btCollisionWorld::ContactResultCallback {
+// Every collider a probe sphere touches, in the order found, with the
+// deepest push that takes the sphere out of it (zero when only touching).
+struct SphereContacts : btCollisionWorld::ContactResultCallback {
     QueryFilter filter;
     const btCollisionObject* probe;
-    std::vector<Collider*> found;
-    Overlap(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {
-        m_collisionFilterGroup = -1;
-        m_collisionFilterMask = -1;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        return o != probe && filter.Body(o);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int index0, const btCollisionObjectWrapper* w1, int,
-                             int index1) override {
-        if (cp.getDistance() > 0) return 0;
-        const bool probeFirst = w0->getCollisionObject() == probe;
-        const btCollisionObject* other =
-            probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        Collider* c = filter.Child(other, probeFirst ? index1 : index0);
-        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
-        return 0;
-    }
-};
-
-// The deepest push out of each solid collider the probe sphere touches.
-struct Depenetration : btCollisionWorld::ContactResultCallback {
-    QueryFilter filter;
-    const btCollisionObject* probe;
-    std::vector<std::pair<Collider*, btVector3>> pushes;
-    Depenetration(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {
+    std::vector<std::pair<Collider*, btVector3>> touched;
+    SphereContacts(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
     }
@@ -189,7 +165,7 @@ struct Depenetration : btCollisionWorld::ContactResultCallback {
                              int index0, const btCollisionObjectWrapper* w1, int,
                              int index1) override {
         const float depth = -cp.getDistance();
-        if (depth <= 0) return 0;
+        if (depth < 0) return 0;
         const bool probeFirst = w0->getCollisionObject() == probe;
         const btCollisionObject* other =
             probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
@@ -198,9 +174,9 @@ struct Depenetration : btCollisionWorld::ContactResultCallback {
         // The normal on B points from B toward A.
         const btVector3 push = (probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * depth;
         auto it =
-            std::find_if(pushes.begin(), pushes.end(), [c](const auto& p) { return p.first == c; });
-        if (it == pushes.end()) {
-            pushes.emplace_back(c, push);
+            std::find_if(touched.begin(), touched.end(), [c](const auto& t) { return t.first == c; });
+        if (it == touched.end()) {
+            touched.emplace_back(c, push);
         } else if (push.length2() > it->second.length2()) {
             it->second = push;
         }
@@ -208,24 +184,36 @@ struct Depenetration : btCollisionWorld::ContactResultCallback {
     }
 };
 
-}  // namespace
-
-bool Physics::SphereDepenetration(const Vector3& center, float radius, LayerMask mask,
-                                  Vector3& push) {
-    PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w || radius <= 0) return false;
+SphereContacts ProbeSphere(PhysicsWorld& w, const Vector3& center, float radius,
+                           const QueryFilter& filter) {
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    Depenetration cb(MakeFilter(*w, mask, QueryTriggerInteraction::Ignore), &probe);
-    w->bullet().contactTest(&probe, cb);
-    if (cb.pushes.empty()) return false;
+    SphereContacts contacts(filter, &probe);
+    w.bullet().contactTest(&probe, contacts);
+    contacts.probe = nullptr;  // the probe object ends here
+    return contacts;
+}
+
+}  // namespace
+
+bool Physics::SphereDepenetration(const Vector3& center, float radius, LayerMask mask,
+                                  Vector3& push) {
+    // Called inside substeps: the world's structure is left as it is.
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w || radius <= 0) return false;
+    const SphereContacts contacts =
+        ProbeSphere(*w, center, radius, MakeFilter(*w, mask, QueryTriggerInteraction::Ignore));
     btVector3 sum(0, 0, 0);
-    for (const auto& [c, p] : cb.pushes)
+    bool inside = false;
+    for (const auto& [c, p] : contacts.touched) {
+        if (p.length2() == 0) continue;
         sum += p;
-    push = FromBt(sum);
-    return true;
+        inside = true;
+    }
+    if (inside) push = FromBt(sum);
+    return inside;
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
@@ -292,13 +280,10 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
                                               QueryTriggerInteraction triggers) {
     PhysicsWorld* w = Ready();
     if (!w || radius <= 0) return {};
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    Overlap cb(MakeFilter(*w, mask, triggers), &probe);
-    w->bullet().contactTest(&probe, cb);
-    return std::move(cb.found);
+    std::vector<Collider*> found;
+    for (const auto& [c, push] : ProbeSphere(*w, center, radius, MakeFilter(*w, mask, triggers)).touched)
+        found.push_back(c);
+    return found;
 }
 
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
