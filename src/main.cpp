@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     if (exit) return exitCode;
     if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
     if (cli.command == CommandLine::Command::VerifyLevels)
-        return levels::RunVerifyLevels(cli.contentDir, cli.seed != 0 ? cli.seed : 1);
+        return levels::RunVerifyLevels(cli.contentDir, {cli.seed != 0 ? cli.seed : 1, cli.verifyLevel,
+                                                        cli.verifyPictures});
     if (cli.headless) return RunHeadless(cli, false);
     return RunWindowed(cli);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "platform/app/Runtime.h"
@@ -14,6 +16,12 @@
 
 using platform::Vector2;
 using platform::Vector3;
+
+namespace {
+
+std::string Where(const Vector3& p) { return fmt::format("({:.2f},{:.2f})", p.x, p.y); }
+
+}  // namespace
 
 std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& doc, std::vector<std::string>& problems) {
     std::vector<Step> steps;
@@ -120,9 +128,14 @@ void SolutionPlayer::Fail(std::string why) {
         for (const auto& b : core->balls()) {
             if (!b) continue;
             const Vector3 p = b->transform().position();
-            error_ += " " + std::to_string(static_cast<int>(b->currentState())) + "@(" +
-                      std::to_string(p.x).substr(0, 5) + "," + std::to_string(p.y).substr(0, 5) + ")";
+            error_ += " " + std::to_string(static_cast<int>(b->currentState())) + "@" + Where(p);
         }
+        if (const platform::SceneObject* player = core->player())
+            for (const platform::Rigidbody* body : player->GetComponentsInChildren<platform::Rigidbody>())
+                if (!body->GetComponent<BallMover>()) {
+                    error_ += "; body@" + Where(body->transform().position());
+                    break;
+                }
     }
     index_ = steps_.size();
 }

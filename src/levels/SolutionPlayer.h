@@ -47,6 +47,7 @@ public:
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
     size_t stepIndex() const { return index_; }
+    const std::vector<Step>& steps() const { return steps_; }
 
 private:
     void Poll();

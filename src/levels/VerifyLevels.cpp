@@ -13,11 +13,15 @@
 #include "levels/LoaderManager.h"
 #include "levels/SolutionPlayer.h"
 #include "platform/app/Runtime.h"
+#include "platform/app/Screenshot.h"
+#include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Pointer.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "player/GameCore.h"
@@ -56,6 +60,45 @@ int CatalogueSize(const fs::path& contentDir) {
     return loader ? loader->totalLevels() : 0;
 }
 
+// Pictures of solutions as they play, for whoever mends a level: the game as
+// it looks after each waiting step, and where a solution stopped.
+class StepPictures {
+public:
+    explicit StepPictures(fs::path folder) : folder_(std::move(folder)) {}
+
+    bool Open(std::string& error) {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        if (ec) {
+            error = folder_.string() + ": " + ec.message();
+            return false;
+        }
+        window_ = platform::Window::Open(platform::Window::Options{}, error);
+        if (!window_) return false;
+        renderer_ = std::make_unique<platform::SceneRenderer>();
+        if (!renderer_->ok()) {
+            error = "the shaders did not build: " + renderer_->error();
+            return false;
+        }
+        return true;
+    }
+
+    void Take(Runtime& rt, const std::string& name) {
+        const int w = window_->pixelWidth(), h = window_->pixelHeight();
+        renderer_->Render(rt.world(), w, h);
+        platform::RenderPipeline::DrawOverlays(w, h);
+        std::string error;
+        if (!platform::WritePng(platform::ReadFramebuffer(w, h), folder_ / (name + ".png"), error))
+            platform::Log::Error("Picture {} not saved: {}", name, error);
+        window_->SwapBuffers();
+    }
+
+private:
+    fs::path folder_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<platform::SceneRenderer> renderer_;
+};
+
 }  // namespace
 
 bool ClickButton(Runtime& rt, const std::string& name) {
@@ -74,7 +117,10 @@ bool ClickButton(Runtime& rt, const std::string& name) {
     return true;
 }
 
-LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
+namespace {
+
+LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, const std::string& only,
+                  StepPictures* pictures) {
     LevelVerdict v;
     v.index = index;
     v.name = fmt::format("Level{:02d}", index + 1);
@@ -90,6 +136,10 @@ LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
     }
     if (LevelInfoSO* info = loader->GetLevelInfo(index); info && info->levelPrefab())
         v.name = fs::path(info->levelPrefab()->path()).stem().string();
+    if (!only.empty() && v.name != only) {
+        v.skipped = true;
+        return v;
+    }
     settings->isTestingMode = true;
     settings->indexTestLevel = index;
     std::string error;
@@ -127,7 +177,24 @@ LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
     }
     const double start = platform::Time::time;
     player.Attach(rt);
-    rt.RunUntil([&] { return player.finished(); }, kMaxFrames);
+    size_t pictured = 0;  // steps before this one have had their picture
+    rt.RunUntil(
+        [&] {
+            if (pictures) {
+                const auto& steps = player.steps();
+                // A failed solution jumps to its end; its picture is taken once, below.
+                const size_t done = player.failed() ? pictured : std::min(player.stepIndex(), steps.size());
+                for (; pictured < done; ++pictured) {
+                    using Kind = SolutionPlayer::Step::Kind;
+                    const Kind kind = steps[pictured].kind;
+                    const bool waits = kind == Kind::WaitStuck || kind == Kind::WaitWon || kind == Kind::WaitSeconds;
+                    if (waits) pictures->Take(rt, fmt::format("{}-{:03d}", v.name, pictured + 1));
+                }
+            }
+            return player.finished();
+        },
+        kMaxFrames);
+    if (pictures) pictures->Take(rt, v.name + (player.failed() ? "-failed" : "-end"));
     v.gameSeconds = platform::Time::time - start;
     v.simulatedSeconds = platform::Time::time;
     v.won = GameManager::isWin;
@@ -135,19 +202,44 @@ LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
     return v;
 }
 
-std::vector<LevelVerdict> VerifyAllLevels(const fs::path& contentDir, uint64_t seed) {
+std::vector<LevelVerdict> PlayAll(const fs::path& contentDir, uint64_t seed, const std::string& only,
+                                  StepPictures* pictures) {
     std::vector<LevelVerdict> out;
     const int count = CatalogueSize(contentDir);
-    for (int i = 0; i < count; ++i) out.push_back(VerifyLevel(contentDir, i, seed));
+    for (int i = 0; i < count; ++i) {
+        LevelVerdict v = Play(contentDir, i, seed, only, pictures);
+        if (!v.skipped) out.push_back(std::move(v));
+    }
     return out;
 }
 
-int RunVerifyLevels(const fs::path& contentDir, uint64_t seed) {
+}  // namespace
+
+LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
+    return Play(contentDir, index, seed, "", nullptr);
+}
+
+std::vector<LevelVerdict> VerifyAllLevels(const fs::path& contentDir, uint64_t seed) {
+    return PlayAll(contentDir, seed, "", nullptr);
+}
+
+int RunVerifyLevels(const fs::path& contentDir, const VerifyOptions& options) {
+    std::unique_ptr<StepPictures> pictures;
+    if (!options.pictures.empty()) {
+        pictures = std::make_unique<StepPictures>(options.pictures);
+        std::string error;
+        if (!pictures->Open(error)) {
+            std::fprintf(stderr, "gloop: no pictures: %s\n", error.c_str());
+            return 1;
+        }
+    }
     platform::Log::SetEcho(false);  // the verdicts are the output
     const auto wallStart = std::chrono::steady_clock::now();
-    const auto verdicts = VerifyAllLevels(contentDir, seed);
+    const auto verdicts = PlayAll(contentDir, options.seed, options.level, pictures.get());
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     platform::Log::SetEcho(true);
+    if (verdicts.empty() && !options.level.empty())
+        std::printf("No level named %s in the catalogue\n", options.level.c_str());
     double game = 0, simulated = 0;
     int lost = 0;
     for (const LevelVerdict& v : verdicts) {

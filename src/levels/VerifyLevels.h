@@ -19,6 +19,7 @@ struct LevelVerdict {
     double gameSeconds = 0;      // from the start button to the win (or the give-up)
     double simulatedSeconds = 0; // all game time run, loading and placing included
     std::string why;        // what went wrong when not won
+    bool skipped = false;   // not the level asked for
 };
 
 // One level, by catalogue index.
@@ -30,8 +31,17 @@ std::vector<LevelVerdict> VerifyAllLevels(const std::filesystem::path& contentDi
 // frame each); false when no such button is on screen.
 bool ClickButton(platform::Runtime& runtime, const std::string& name);
 
+struct VerifyOptions {
+    uint64_t seed = 1;
+    // Only the level of this name ("Level07"); empty: every level.
+    std::string level;
+    // When set, a picture of the game after each waiting step (and where a
+    // solution failed) goes into this folder as <level>-<step>.png.
+    std::filesystem::path pictures;
+};
+
 // `gloop verify-levels`: one line per level, then the totals; 1 when any
-// level is not won.
-int RunVerifyLevels(const std::filesystem::path& contentDir, uint64_t seed = 1);
+// level is not won (or no level matched).
+int RunVerifyLevels(const std::filesystem::path& contentDir, const VerifyOptions& options = {});
 
 }  // namespace levels

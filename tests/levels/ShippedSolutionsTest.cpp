@@ -26,3 +26,21 @@ TEST(ShippedSolutionsTest, AMissingSolutionIsReportedNotWon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedSolutionsTest, OneLevelCanBePlayedAloneByName) {
+    struct Case {
+        const char* level;
+        int exitCode;
+    } cases[] = {{"Level02", 0}, {"Level99", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        levels::VerifyOptions options;
+        options.level = c.level;
+        EXPECT_EQ(levels::RunVerifyLevels(GLOOP_TEST_CONTENT_DIR, options), c.exitCode);
+    }
+    platform::StaticState::ResetAll();
+}
+
+}  // namespace

@@ -54,6 +54,11 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     CLI::App* verify =
         app.add_subcommand("verify-levels", "Play every level's solution from a fresh save, headless");
     verify->add_option("--content", content, "Content folder to play");
+    verify->add_option("--level", cli.verifyLevel, "Play only this level (its template's name, e.g. Level07)");
+    std::string pictures;
+    verify->add_option("--pictures", pictures,
+                       "Save a picture after each waiting step into this folder (with a window; "
+                       "SDL_VIDEODRIVER=offscreen draws without a display)");
     exit = false;
     exitCode = 0;
     try {
@@ -70,6 +75,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit)
     cli.recordFile = record;
     cli.replayFile = replay;
     cli.screenshot = screenshot;
+    cli.verifyPictures = pictures;
     if (!cli.screenshot.empty() && cli.headless) {
         std::cerr << "--screenshot needs a window (SDL_VIDEODRIVER=offscreen renders without a "
                      "display)\n";

@@ -22,6 +22,10 @@ struct CommandLine {
     // Save the run's pointer timeline and seed here / play one back.
     std::filesystem::path recordFile;
     std::filesystem::path replayFile;
+    // verify-levels: play only this level ("Level07"), and save a picture
+    // after each waiting step of the solutions into this folder.
+    std::string verifyLevel;
+    std::filesystem::path verifyPictures;
 
     // Parses argv; on --help or a bad argument prints and sets exitCode.
     static CommandLine Parse(int argc, char** argv, int& exitCode, bool& exit);
