@@ -75,6 +75,8 @@ void Solver::Substep(float dt) {
     std::vector<uint8_t>& held = held_;
     bodies_.clear();
     std::vector<BodyEnd>& bodies = bodies_;
+    bodyParticles_.clear();
+    bodyRange_.assign(1, 0);
     active_.clear();
     std::vector<const Rope*>& active = active_;
     for (Rope* rope : ropes_) {
@@ -90,7 +92,13 @@ void Solver::Substep(float dt) {
                 if (body && detail::ReadBody(body, p, inv)) {
                     positions[idx] = Vector4(CachedToSolver(p), 0);
                     w[idx] = inv;
-                    if (inv > 0) bodies.push_back({idx, body, Vector3(positions[idx])});
+                    if (inv > 0) {
+                        auto shared = std::find_if(bodies.begin(), bodies.end(),
+                                                   [&](const BodyEnd& b) { return b.body == body; });
+                        if (shared == bodies.end())
+                            shared = bodies.insert(bodies.end(), {body, Vector3(positions[idx]), Vector3(positions[idx])});
+                        bodyParticles_.push_back({idx, static_cast<int>(shared - bodies.begin())});
+                    }
                 } else {
                     positions[idx] = Vector4(CachedToSolver(p), 0);
                     w[idx] = 0;
@@ -119,6 +127,7 @@ void Solver::Substep(float dt) {
             }
         }
         rope->pins_.ClearDirty();
+        bodyRange_.push_back(bodyParticles_.size());
     }
 
     // Predict the free particles.
@@ -132,11 +141,14 @@ void Solver::Substep(float dt) {
             positions[i] += Vector4(v * dt, 0);
         }
     }
-    for (const BodyEnd& b : bodies) previous_[b.index] = b.start;
+    for (const BodyParticle& bp : bodyParticles_) previous_[bp.particle] = bodies[bp.body].start;
 
     // Constraints: alternate the sweep direction for even convergence.
     for (int it = 0; it < std::max(1, iterations); ++it) {
-        for (const Rope* rope : active) {
+        for (size_t r = 0; r < active.size(); ++r) {
+            const Rope* rope = active[r];
+            for (size_t k = bodyRange_[r]; k < bodyRange_[r + 1]; ++k)
+                positions[bodyParticles_[k].particle] = Vector4(bodies[bodyParticles_[k].body].solved, 0);
             const auto& els = rope->elements_;
             const int count = static_cast<int>(els.size());
             for (int k = 0; k < count; ++k) {
@@ -166,6 +178,8 @@ void Solver::Substep(float dt) {
                     positions[b] -= Vector4(corr * w[b], 0);
                 }
             }
+            for (size_t k = bodyRange_[r]; k < bodyRange_[r + 1]; ++k)
+                bodies[bodyParticles_[k].body].solved = Vector3(positions[bodyParticles_[k].particle]);
         }
     }
 
@@ -199,7 +213,7 @@ void Solver::Substep(float dt) {
         for (int i : rope->solverIndices_)
             if (!held[i] && w[i] > 0) velocities[i] = Vector4((Vector3(positions[i]) - previous_[i]) / dt, 0);
     for (const BodyEnd& b : bodies) {
-        const Vector3 delta = Vector3(positions[b.index]) - b.start;
+        const Vector3 delta = b.solved - b.start;
         if (glm::dot(delta, delta) == 0) continue;
         const Vector3 worldDelta = identity_ ? delta : Vector3(toWorld_ * Vector4(delta, 0));
         detail::MoveBody(b.body, worldDelta, dt, maxBodySpeed);
@@ -223,6 +237,9 @@ void Solver::CollideParticles(float radius) {
             if (sweep_[b].x - sweep_[a].x >= minDist) break;
             const int j = sweep_[b].index;
             if (sweep_[a].rope == sweep_[b].rope && std::abs(i - j) <= 2) continue;
+            // An end on a body or a pin is where its object is; the object's
+            // own collider keeps other ropes off it.
+            if (held_[i] || held_[j]) continue;
             const float wi = weights_[i], wj = weights_[j];
             if (wi + wj <= 0) continue;
             const Vector3 d = Vector3(positions[j] - positions[i]);

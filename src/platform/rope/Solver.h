@@ -61,10 +61,19 @@ private:
     Vector3 CachedToWorld(const Vector3& p) const;
     Vector3 CachedToSolver(const Vector3& p) const;
 
+    // A rigid body at the end of one or more ropes. The solver treats it as
+    // one particle: each rope's end particle on it takes the body's solved
+    // position before its constraints and hands it back after, so ropes
+    // that share a body correct it in turn rather than all at once (which
+    // would overshoot and feed energy into a swing).
     struct BodyEnd {
-        int index;
         Rigidbody* body;
-        Vector3 start;
+        Vector3 start;   // where the body was at the start of the substep
+        Vector3 solved;  // where the ropes have moved it so far
+    };
+    struct BodyParticle {
+        int particle;
+        int body;  // index into bodies_
     };
     struct SweepEntry {
         float x;
@@ -77,6 +86,9 @@ private:
     std::vector<float> weights_;
     std::vector<uint8_t> held_;
     std::vector<BodyEnd> bodies_;
+    // Rope r's end particles on bodies are bodyParticles_[bodyRange_[r] .. bodyRange_[r + 1]).
+    std::vector<BodyParticle> bodyParticles_;
+    std::vector<size_t> bodyRange_;
     std::vector<const Rope*> active_;
     std::vector<SweepEntry> sweep_;
     std::vector<bool> used_;

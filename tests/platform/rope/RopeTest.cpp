@@ -151,6 +151,69 @@ TEST_F(RopeTest, ParticlesRestOnWallsOnlyWhileCollisionsAreOn) {
     }
 }
 
+// A body swung out on one rope from a fixed anchor, with three balls hanging
+// from it on ropes of their own, as the character hangs from its last stuck
+// ball. Nothing is damped but the ropes, so the swing may lose energy but
+// must never gain any.
+constexpr const char* kSwing = R"({"objects": [
+  {"id": "root", "components": [{"type": "rope.Solver", "collisionMask": ["Walls"]}, {"type": "rope.FixedUpdater"}]},
+  {"id": "anchor", "parent": "root", "position": [0, 3, 0]},
+  {"id": "body", "parent": "root", "position": [1.6, 3, 0], "layer": "Body",
+   "components": [{"type": "Rigidbody", "mass": 1.5, "drag": 0, "constraints": 120}, {"type": "SphereCollider", "radius": 0.35}]},
+  {"id": "ball0", "parent": "root", "position": [1.4, 2.8, 0], "layer": "Balls",
+   "components": [{"type": "Rigidbody", "mass": 1, "drag": 0, "constraints": 120}, {"type": "SphereCollider", "radius": 0.1}]},
+  {"id": "ball1", "parent": "root", "position": [1.6, 2.7, 0], "layer": "Balls",
+   "components": [{"type": "Rigidbody", "mass": 1, "drag": 0, "constraints": 120}, {"type": "SphereCollider", "radius": 0.1}]},
+  {"id": "ball2", "parent": "root", "position": [1.8, 2.8, 0], "layer": "Balls",
+   "components": [{"type": "Rigidbody", "mass": 1, "drag": 0, "constraints": 120}, {"type": "SphereCollider", "radius": 0.1}]},
+  {"id": "hook", "parent": "root", "components": [
+    {"type": "rope.Rope", "solver": {"ref": "root", "component": "rope.Solver"}, "thickness": 0.06, "restLength": 1.6},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "anchor", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "body", "component": "Transform"}, "particleGroup": "end"}]},
+  {"id": "arm0", "parent": "root", "components": [
+    {"type": "rope.Rope", "solver": {"ref": "root", "component": "rope.Solver"}, "thickness": 0.06, "restLength": 1.6},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "body", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "ball0", "component": "Transform"}, "particleGroup": "end"}]},
+  {"id": "arm1", "parent": "root", "components": [
+    {"type": "rope.Rope", "solver": {"ref": "root", "component": "rope.Solver"}, "thickness": 0.06, "restLength": 1.6},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "body", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "ball1", "component": "Transform"}, "particleGroup": "end"}]},
+  {"id": "arm2", "parent": "root", "components": [
+    {"type": "rope.Rope", "solver": {"ref": "root", "component": "rope.Solver"}, "thickness": 0.06, "restLength": 1.6},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "body", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "ball2", "component": "Transform"}, "particleGroup": "end"}]}]})";
+
+TEST_F(RopeTest, ASwingOfABodySharedByFourRopesNeverGainsEnergy) {
+    content.Write("templates/Swing.json", kSwing);
+    std::string error;
+    SceneObject* swing =
+        Instantiate(runtime().content().LoadTemplate("templates/Swing.json", error), Vector3(0), IdentityRotation());
+    ASSERT_NE(swing, nullptr) << error;
+    std::vector<Rigidbody*> bodies;
+    for (const char* name : {"body", "ball0", "ball1", "ball2"})
+        bodies.push_back(swing->transform().Find(name)->gameObject()->GetComponent<Rigidbody>());
+    // Height and speed energy of the four bodies (the rope particles weigh little).
+    auto energy = [&] {
+        float e = 0;
+        for (const Rigidbody* b : bodies) {
+            const float v = glm::length(b->velocity());
+            e += b->mass * (9.81f * b->position().y + 0.5f * v * v);
+        }
+        return e;
+    };
+    Step(5);  // the arms' slack settles
+    const float start = energy();
+    float most = start, highestBody = -100;
+    for (int i = 0; i < 500; ++i) {  // 10 s of swinging
+        Step();
+        most = std::max(most, energy());
+        highestBody = std::max(highestBody, bodies[0]->position().y);
+    }
+    // A shared body corrected by every rope at once gains hundreds of joules.
+    EXPECT_LT(most - start, 0.5f) << "from " << start << " to " << most;
+    EXPECT_LT(highestBody, 3.0f + 0.1f);
+}
+
 TEST_F(RopeTest, TheSameRopeSceneRunsBitwiseTheSame) {
     auto run = [&] {
         Build();
