@@ -194,11 +194,19 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, const st
             return player.finished();
         },
         kMaxFrames);
-    if (pictures) pictures->Take(rt, v.name + (player.failed() ? "-failed" : "-end"));
     v.gameSeconds = platform::Time::time - start;
     v.simulatedSeconds = platform::Time::time;
     v.won = GameManager::isWin;
     if (!v.won) v.why = player.failed() ? player.error() : "the solution ended without a win";
+    if (pictures) {
+        pictures->Take(rt, v.name + (player.failed() ? "-failed" : "-end"));
+        // And the panel that follows a win or a loss.
+        if (GameManager::isFinished()) {
+            player.Detach();
+            rt.RunFrames(static_cast<int>((settings->timeAndShowWinLosePanel + 0.5f) / kFrame));
+            pictures->Take(rt, v.name + "-panel");
+        }
+    }
     return v;
 }
 
