@@ -80,7 +80,7 @@ void Solver::Substep(float dt) {
     for (Rope* rope : ropes_) {
         if (!rope->isActiveAndEnabled() || rope->solverIndices_.empty()) continue;
         active.push_back(rope);
-        for (Attachment* a : rope->gameObject()->GetComponents<Attachment>()) {
+        for (Attachment* a : rope->attachments()) {
             if (!a->enabled() || !a->target()) continue;
             Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic ? a->targetBody() : nullptr;
             const int idx = rope->GroupIndex(a->particleGroup());

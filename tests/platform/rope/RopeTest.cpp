@@ -151,6 +151,52 @@ TEST_F(RopeTest, ParticlesRestOnWallsOnlyWhileCollisionsAreOn) {
     }
 }
 
+TEST_F(RopeTest, TheUpdaterStepsTheSolversBelowItAsTheyComeAndGo) {
+    Build();
+    SceneObject* stepping = root;
+    Build({10, 0, 0});
+    // The second rope's solver has no updater of its own.
+    runtime().world().DestroyImmediate(root->GetComponent<rope::FixedUpdater>());
+    const int middle = rope->solverIndices()[rope->activeParticleCount() / 2];
+    auto moves = [&] {
+        const Vector4 before = solver->positions[middle];
+        Step(3);
+        return solver->positions[middle] != before;
+    };
+    EXPECT_FALSE(moves());
+    root->transform().SetParent(&stepping->transform());
+    EXPECT_TRUE(moves());
+    root->transform().SetParent(nullptr);
+    EXPECT_FALSE(moves());
+    root->transform().SetParent(&stepping->transform());
+    root->SetActive(false);
+    EXPECT_FALSE(moves());
+    root->SetActive(true);
+    EXPECT_TRUE(moves());
+}
+
+TEST_F(RopeTest, TheRopeFollowsItsAttachmentsAsTheyComeAndGo) {
+    Build();
+    Step(30);
+    const int start = rope->solverIndices().front();
+    auto startHeight = [&] { return solver->positions[start].y; };
+    EXPECT_EQ(startHeight(), 3.0f);  // held at the anchor
+    // Let go of the anchor: the start falls.
+    for (rope::Attachment* a : rope->gameObject()->GetComponents<rope::Attachment>())
+        if (a->particleGroup() == "start") runtime().world().DestroyImmediate(a);
+    Step(30);
+    EXPECT_LT(startHeight(), 2.9f);
+    // Hold it again, higher up.
+    SceneObject* hook = runtime().world().Spawn("hook");
+    hook->transform().SetPosition({0, 4, 0});
+    auto* a = rope->gameObject()->AddComponent<rope::Attachment>();
+    a->attachmentType = rope::Attachment::AttachmentType::Static;
+    a->SetTarget(&hook->transform());
+    a->SetParticleGroup("start");
+    Step();
+    EXPECT_EQ(startHeight(), 4.0f);
+}
+
 TEST_F(RopeTest, TheSameRopeSceneRunsBitwiseTheSame) {
     auto run = [&] {
         Build();
