@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Fields.h"
 #include "platform/rope/Attachment.h"
@@ -169,14 +170,26 @@ void Solver::Substep(float dt) {
         }
     }
 
-    // Collisions.
+    // Collisions. A particle's push moves only that particle, so the box
+    // around them all, taken first, holds each one as it is tested.
     if (collideWithColliders) {
+        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const Rope* rope : active) {
+            const Vector3 r(rope->thickness());
+            for (int i : rope->solverIndices_) {
+                if (held[i] || w[i] <= 0) continue;
+                const Vector3 p = CachedToWorld(Vector3(positions[i]));
+                lo = glm::min(lo, p - r);
+                hi = glm::max(hi, p + r);
+            }
+        }
+        const detail::ParticleDepenetration walls(lo, hi, collisionMask);
         for (const Rope* rope : active) {
             const float r = rope->thickness();
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 Vector3 push;
-                if (detail::Depenetrate(CachedToWorld(Vector3(positions[i])), r, collisionMask, push)) {
+                if (walls.Depenetrate(CachedToWorld(Vector3(positions[i])), r, push)) {
                     const Vector3 local = identity_ ? push : Vector3(toSolver_ * Vector4(push, 0));
                     positions[i] += Vector4(local, 0);
                     // Friction: the particle keeps little of its sliding.
