@@ -135,13 +135,24 @@ void Solver::Substep(float dt) {
     }
     for (const BodyEnd& b : bodies) previous_[b.index] = b.start;
 
-    // Constraints: alternate the sweep direction for even convergence.
+    // Constraints: alternate the sweep direction for even convergence. Ropes
+    // share no particles, so the k-th links of all ropes are taken side by
+    // side: each rope still sees its links (and then its tether) in exactly
+    // its own order, and the processor works on several ropes at once.
+    size_t longest = 0;
+    tetherLengths_.clear();
+    for (const Rope* rope : active) {
+        longest = std::max(longest, rope->elements_.size());
+        tetherLengths_.push_back(rope->restLength());
+    }
     for (int it = 0; it < std::max(1, iterations); ++it) {
-        for (const Rope* rope : active) {
-            const auto& els = rope->elements_;
-            const int count = static_cast<int>(els.size());
-            for (int k = 0; k < count; ++k) {
-                const StructuralElement& e = els[it % 2 == 0 ? k : count - 1 - k];
+        const bool forward = it % 2 == 0;
+        for (size_t k = 0; k < longest; ++k) {
+            for (const Rope* rope : active) {
+                const auto& els = rope->elements_;
+                const size_t count = els.size();
+                if (k >= count) continue;
+                const StructuralElement& e = els[forward ? k : count - 1 - k];
                 const float w1 = w[e.particle1], w2 = w[e.particle2];
                 const float ws = w1 + w2;
                 if (ws <= 0) continue;
@@ -154,18 +165,20 @@ void Solver::Substep(float dt) {
                 positions[e.particle1] += Vector4(corr * w1, 0);
                 positions[e.particle2] -= Vector4(corr * w2, 0);
             }
-            // The tether: the ends never part further than the rope is long.
-            if (count > 0) {
-                const int a = els.front().particle1, b = els.back().particle2;
-                const float ws = w[a] + w[b];
-                const float rest = rope->restLength();
-                Vector3 d = Vector3(positions[b] - positions[a]);
-                const float len = glm::length(d);
-                if (ws > 0 && len > rest && len > 1e-7f) {
-                    const Vector3 corr = d * ((len - rest) / (len * ws));
-                    positions[a] += Vector4(corr * w[a], 0);
-                    positions[b] -= Vector4(corr * w[b], 0);
-                }
+        }
+        // The tether: the ends never part further than the rope is long.
+        for (size_t r = 0; r < active.size(); ++r) {
+            const auto& els = active[r]->elements_;
+            if (els.empty()) continue;
+            const int a = els.front().particle1, b = els.back().particle2;
+            const float ws = w[a] + w[b];
+            const float rest = tetherLengths_[r];
+            Vector3 d = Vector3(positions[b] - positions[a]);
+            const float len = glm::length(d);
+            if (ws > 0 && len > rest && len > 1e-7f) {
+                const Vector3 corr = d * ((len - rest) / (len * ws));
+                positions[a] += Vector4(corr * w[a], 0);
+                positions[b] -= Vector4(corr * w[b], 0);
             }
         }
     }

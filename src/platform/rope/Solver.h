@@ -78,6 +78,7 @@ private:
     std::vector<uint8_t> held_;
     std::vector<BodyEnd> bodies_;
     std::vector<const Rope*> active_;
+    std::vector<float> tetherLengths_;  // by active rope
     std::vector<SweepEntry> sweep_;
     std::vector<bool> used_;
     Matrix4 toWorld_{1}, toSolver_{1};
