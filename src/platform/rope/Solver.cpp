@@ -187,11 +187,12 @@ void Solver::Substep(float dt) {
     // around them all, taken first, holds each one as it is tested.
     if (collideWithColliders) {
         Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        worldPositions_.resize(n);
         for (const Rope* rope : active) {
             const Vector3 r(rope->thickness());
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
-                const Vector3 p = CachedToWorld(Vector3(positions[i]));
+                const Vector3 p = worldPositions_[i] = CachedToWorld(Vector3(positions[i]));
                 lo = glm::min(lo, p - r);
                 hi = glm::max(hi, p + r);
             }
@@ -202,7 +203,7 @@ void Solver::Substep(float dt) {
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 Vector3 push;
-                if (walls.Depenetrate(CachedToWorld(Vector3(positions[i])), r, push)) {
+                if (walls.Depenetrate(worldPositions_[i], r, push)) {
                     const Vector3 local = identity_ ? push : Vector3(toSolver_ * Vector4(push, 0));
                     positions[i] += Vector4(local, 0);
                     // Friction: the particle keeps little of its sliding.
