@@ -15,7 +15,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
-    world_.RefreshActive(*this);
+    world_.OnActiveSelfChanged(*this);
 }
 
 int SceneObject::sceneHandle() const {

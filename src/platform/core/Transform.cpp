@@ -92,6 +92,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(s, this);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    gameObject_->world_.OnSiblingOrderChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Siblings().size())); }

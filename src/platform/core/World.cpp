@@ -91,6 +91,7 @@ void World::Wake(const std::vector<SceneObject*>& roots) {
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->gameObject_);
         }
     }
+    Touch();
     for (SceneObject* o : activated)
         if (o->IsAlive() && o->activeInHierarchy_) Activate(*o);
 }
@@ -102,6 +103,7 @@ void World::RefreshActive(SceneObject& o) {
     const bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    Touch();
     if (now) {
         Activate(o);
     } else {
@@ -150,6 +152,12 @@ void World::Deactivate(SceneObject& o) {
     }
 }
 
+void World::OnActiveSelfChanged(SceneObject& o) {
+    // A dormant tree is looked through by its own active flags.
+    Touch();
+    RefreshActive(o);
+}
+
 void World::OnBehaviourEnabledChanged(Behaviour& b) {
     SceneObject& o = *b.gameObject();
     if (o.dormant_ || !o.activeInHierarchy_) return;
@@ -161,6 +169,7 @@ void World::OnBehaviourEnabledChanged(Behaviour& b) {
 }
 
 void World::OnComponentAdded(SceneObject& owner, Component& component) {
+    Touch();
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     b->orderIndex_ = behaviours_.size();
@@ -169,6 +178,7 @@ void World::OnComponentAdded(SceneObject& owner, Component& component) {
 }
 
 void World::OnParentChanged(Transform& t, Transform* oldParent) {
+    Touch();
     if (!oldParent && t.parent_) {
         std::erase(roots_, &t);
     } else if (oldParent && !t.parent_) {
@@ -232,6 +242,7 @@ void World::DestroyTree(SceneObject& root, bool lifeCycle) {
         for (SceneObject* o : tree) {
             if (o->activeInHierarchy_) {
                 o->activeInHierarchy_ = false;
+                Touch();
                 Deactivate(*o);
             }
         }
@@ -272,12 +283,14 @@ void World::DestroyComponent(Component& c, bool lifeCycle) {
         Unregister(*b);
     }
     c.MarkDestroyed();
+    Touch();
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](const auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
 
 void World::Release(SceneObject& o) {
+    Touch();
     for (auto& c : o.components_) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unregister(*b);
         c->MarkDestroyed();
@@ -309,6 +322,11 @@ void World::CompactBehaviours() {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->orderIndex_ = i;
     nullSlots_ = 0;
+}
+
+size_t World::NextFoundSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 size_t World::behaviourCount() const { return behaviours_.size() - nullSlots_; }

@@ -2,6 +2,7 @@
 // Owns every scene object, drives the life cycle in creation order, and holds
 // the routines, delayed calls and deferred destroys.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,25 +56,26 @@ public:
     void DestroyScene(int sceneHandle);
     void KeepAcrossLoads(SceneObject* object);
 
+    // Behaviours of type T (or implementing T) in creation order, those on
+    // inactive objects too when asked. Answered from a list kept per type
+    // and flag until the world's structure changes.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
-        for (Behaviour* b : behaviours_) {
-            if (!b || !b->IsAlive()) continue;
-            if (!includeInactive && !b->gameObject()->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
-        }
-        return out;
+        return Found<T>(includeInactive);
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Behaviour* b : behaviours_) {
-            if (!b || !b->IsAlive()) continue;
-            if (!includeInactive && !b->gameObject()->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(b)) return t;
-        }
-        return nullptr;
+        const std::vector<T*>& found = Found<T>(includeInactive);
+        return found.empty() ? nullptr : found.front();
     }
+
+    // Changes whenever a lookup by type or through the hierarchy could answer
+    // differently: a component added or removed, an object destroyed, woken,
+    // reparented, reordered, activated or deactivated. Code that keeps such
+    // an answer (across frames or substeps) compares this to know it is
+    // stale. Enabling or disabling a behaviour leaves it: lookups answer
+    // disabled behaviours too.
+    uint64_t structureVersion() const { return structureVersion_; }
 
     // Frame phases, called by the frame loop.
     void RunStarts();
@@ -101,8 +103,45 @@ public:
     void RefreshActive(SceneObject& object);
     void OnBehaviourEnabledChanged(Behaviour& b);
     void OnParentChanged(Transform& t, Transform* oldParent);
+    void OnSiblingOrderChanged() { Touch(); }
+    void OnActiveSelfChanged(SceneObject& object);
 
 private:
+    // The answer of a lookup by type, and the structure version it is valid for.
+    struct FoundBase {
+        virtual ~FoundBase() = default;
+        uint64_t version = 0;
+    };
+    template <class T>
+    struct FoundOf : FoundBase {
+        std::vector<T*> items;
+    };
+    // One slot per looked-up type, numbered on first use, the same in every world.
+    static size_t NextFoundSlot();
+    template <class T>
+    static size_t FoundSlot() {
+        static const size_t slot = NextFoundSlot();
+        return slot;
+    }
+    template <class T>
+    const std::vector<T*>& Found(bool includeInactive) const {
+        const size_t index = FoundSlot<T>() * 2 + (includeInactive ? 1 : 0);
+        if (index >= found_.size()) found_.resize(index + 1);
+        if (!found_[index]) found_[index] = std::make_unique<FoundOf<T>>();
+        auto& entry = static_cast<FoundOf<T>&>(*found_[index]);
+        if (entry.version != structureVersion_) {
+            entry.items.clear();
+            for (Behaviour* b : behaviours_) {
+                if (!b || !b->IsAlive()) continue;
+                if (!includeInactive && !b->gameObject()->activeInHierarchy()) continue;
+                if (auto* t = dynamic_cast<T*>(b)) entry.items.push_back(t);
+            }
+            entry.version = structureVersion_;
+        }
+        return entry.items;
+    }
+    void Touch() { ++structureVersion_; }
+
     void Activate(SceneObject& o);
     void Deactivate(SceneObject& o);
     void AwakeAndEnable(Behaviour& b);
@@ -134,6 +173,9 @@ private:
     uint64_t invokeOrder_ = 0;
 
     RoutineScheduler routines_;
+
+    uint64_t structureVersion_ = 1;  // cached answers start at 0: never valid
+    mutable std::vector<std::unique_ptr<FoundBase>> found_;
 };
 
 // Shorthands for game code.

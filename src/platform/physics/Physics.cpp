@@ -184,27 +184,33 @@ struct SphereContacts : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// A sphere that is not in the world, for contact tests.
+struct Probe {
+    btSphereShape sphere;
+    btCollisionObject object;
+    Probe(const Vector3& center, float radius) : sphere(radius) {
+        object.setCollisionShape(&sphere);
+        object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    }
+};
+
 SphereContacts ProbeSphere(PhysicsWorld& w, const Vector3& center, float radius,
                            const QueryFilter& filter) {
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    SphereContacts contacts(filter, &probe);
-    w.bullet().contactTest(&probe, contacts);
+    Probe probe(center, radius);
+    SphereContacts contacts(filter, &probe.object);
+    w.bullet().contactTest(&probe.object, contacts);
     contacts.probe = nullptr;  // the probe object ends here
     return contacts;
 }
 
-}  // namespace
+// Depenetration keeps to solid colliders, whatever the project says about
+// queries and triggers.
+QueryFilter DepenetrationFilter(const PhysicsWorld& w, LayerMask mask) {
+    return MakeFilter(w, mask, QueryTriggerInteraction::Ignore);
+}
 
-bool Physics::SphereDepenetration(const Vector3& center, float radius, LayerMask mask,
-                                  Vector3& push) {
-    // Called inside substeps: the world's structure is left as it is.
-    PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w || radius <= 0) return false;
-    const SphereContacts contacts =
-        ProbeSphere(*w, center, radius, MakeFilter(*w, mask, QueryTriggerInteraction::Ignore));
+// The pushes of every collider the sphere is inside, added up in the order found.
+bool SumOfPushes(const SphereContacts& contacts, Vector3& push) {
     btVector3 sum(0, 0, 0);
     bool inside = false;
     for (const auto& [c, p] : contacts.touched) {
@@ -214,6 +220,62 @@ bool Physics::SphereDepenetration(const Vector3& center, float radius, LayerMask
     }
     if (inside) push = FromBt(sum);
     return inside;
+}
+
+// What the broadphase answers for a box, in its order, as it would hand
+// them to a contact test.
+struct Gather : btBroadphaseAabbCallback {
+    QueryFilter filter;
+    std::vector<std::pair<btCollisionObject*, const btDbvtNode*>> found;
+    explicit Gather(const QueryFilter& f) : filter(f) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (filter.Body(o)) found.emplace_back(o, static_cast<const btDbvtProxy*>(proxy)->leaf);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool Physics::SphereDepenetration(const Vector3& center, float radius, LayerMask mask,
+                                  Vector3& push) {
+    // Called inside substeps: the world's structure is left as it is.
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w || radius <= 0) return false;
+    return SumOfPushes(ProbeSphere(*w, center, radius, DepenetrationFilter(*w, mask)), push);
+}
+
+SphereDepenetrationBatch::SphereDepenetrationBatch(const Vector3& min, const Vector3& max,
+                                                   LayerMask mask)
+    : world_(PhysicsWorld::Current()), mask_(mask), min_(min), max_(max) {
+    if (!world_) return;
+    // The world's broadphase is a dynamic AABB tree: its leaves' boxes are
+    // what a contact test compares with the probe's box.
+    Gather gather(DepenetrationFilter(*world_, mask));
+    world_->bullet().getBroadphase()->aabbTest(ToBt(min), ToBt(max), gather);
+    candidates_.reserve(gather.found.size());
+    for (const auto& [object, leaf] : gather.found) candidates_.push_back({object, leaf});
+}
+
+bool SphereDepenetrationBatch::Depenetrate(const Vector3& center, float radius,
+                                           Vector3& push) const {
+    if (!world_ || radius <= 0) return false;
+    Probe probe(center, radius);
+    btVector3 lo, hi;
+    probe.sphere.getAabb(probe.object.getWorldTransform(), lo, hi);
+    const Vector3 from = FromBt(lo), to = FromBt(hi);
+    // (Written so that a NaN takes the long way too.)
+    if (!glm::all(glm::greaterThanEqual(from, min_)) || !glm::all(glm::lessThanEqual(to, max_)))
+        return Physics::SphereDepenetration(center, radius, mask_, push);
+    // The leaves a contact test would visit are those of the box's leaves
+    // that overlap the sphere's box (every leaf's ancestors hold it), in the
+    // same order.
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    SphereContacts contacts(DepenetrationFilter(*world_, mask_), &probe.object);
+    for (const Candidate& c : candidates_)
+        if (Intersect(c.leaf->volume, bounds)) world_->bullet().contactPairTest(&probe.object, c.object, contacts);
+    contacts.probe = nullptr;
+    return SumOfPushes(contacts, push);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

@@ -10,7 +10,12 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collision.h"
 
+class btCollisionObject;
+struct btDbvtNode;
+
 namespace platform {
+
+class PhysicsWorld;
 
 class Physics {
   public:
@@ -64,6 +69,32 @@ class Physics {
 
     // Rays longer than this are cut: Bullet's precision suffers beyond.
     static constexpr float kMaxQueryDistance = 1000.0f;
+};
+
+// SphereDepenetration for many spheres asked about at one moment in one
+// place (a rope's particles in a physics substep). The broadphase is asked
+// once for the colliders around the box `min`..`max`; each sphere is then
+// tested only against those its own bounds reach, in the order the
+// broadphase would have found them, so every answer is exactly
+// SphereDepenetration's. A sphere reaching out of the box is answered by
+// SphereDepenetration itself. Valid while no collider is added, removed or
+// moved.
+class SphereDepenetrationBatch {
+  public:
+    SphereDepenetrationBatch(const Vector3& min, const Vector3& max, LayerMask mask);
+    bool Depenetrate(const Vector3& center, float radius, Vector3& push) const;
+    // The colliders' Bullet objects found around the box.
+    size_t candidateCount() const { return candidates_.size(); }
+
+  private:
+    struct Candidate {
+        btCollisionObject* object;
+        const btDbvtNode* leaf;  // its broadphase leaf, whose box the broadphase tests
+    };
+    PhysicsWorld* world_ = nullptr;
+    LayerMask mask_;
+    Vector3 min_, max_;
+    std::vector<Candidate> candidates_;
 };
 
 }  // namespace platform

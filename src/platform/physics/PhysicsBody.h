@@ -74,9 +74,18 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
     void ResetClock() { m_localTime = 0; }
 };
 
+// Knows its world, for the world's own pair filtering.
+class OwnedDispatcher : public btCollisionDispatcher {
+  public:
+    OwnedDispatcher(btCollisionConfiguration* config, PhysicsWorld* owner)
+        : btCollisionDispatcher(config), owner(owner) {}
+    PhysicsWorld* const owner;
+};
+
 struct PhysicsWorld::Bullet {
+    explicit Bullet(PhysicsWorld* owner) : dispatcher(&config, owner) {}
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    OwnedDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SteppedWorld world{&dispatcher, &broadphase, &solver, &config};

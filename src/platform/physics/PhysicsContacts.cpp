@@ -41,7 +41,46 @@ std::vector<Ref<Behaviour>> Listeners(Collider& c) {
 bool Live(const Ref<Collider>& c) {
     return c && c->isActiveAndEnabled();
 }
+
+// Whether contacts between the two are reported: not without a rigid body
+// on either side, and collisions need a body that is pushed.
+bool Reported(const PhysicsBody& a, const PhysicsBody& b) {
+    const bool trigger = a.trigger || b.trigger;
+    return a.rigidbody != b.rigidbody && (a.rigidbody || b.rigidbody) &&
+           (trigger || IsDynamic(&a) || IsDynamic(&b));
+}
 }  // namespace
+
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    // A pair is searched the first time as Bullet always does, which makes
+    // its algorithm and, for two convex shapes, the one manifold it will
+    // ever have (so the manifolds, their order and what wakes through them
+    // stay as they were). Searching an idle pair again would only refresh
+    // points that nothing reads: the solver leaves pairs without response
+    // alone and the reports leave pairs that are not reported alone. Every
+    // change that makes an idle pair matter (a body going dynamic, a
+    // trigger, a rigid body added) rebuilds the bodies, and the pair with
+    // them.
+    if (pair.m_algorithm) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const PhysicsBody* A = BodyOf(o0);
+        const PhysicsBody* B = BodyOf(o1);
+        PhysicsWorld* self = static_cast<OwnedDispatcher&>(dispatcher).owner;
+        if (self->skipIdlePairs && A && B && !dispatcher.needsResponse(o0, o1) && !Reported(*A, *B) &&
+            o0->getCollisionShape()->isConvex() && o1->getCollisionShape()->isConvex()) {
+            static btManifoldArray manifolds;
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            if (manifolds.size() > 0) {
+                ++self->idlePairsSkipped_;
+                return;
+            }
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 void PhysicsWorld::ReportContacts() {
     std::vector<Pair>& now = previousPairs_;
@@ -55,10 +94,7 @@ void PhysicsWorld::ReportContacts() {
         PhysicsBody* B = BodyOf(m->getBody1());
         if (!A || !B) continue;
         const bool trigger = A->trigger || B->trigger;
-        // Without a rigid body on either side nothing is reported; collisions
-        // need a body that is pushed.
-        const bool reported = A->rigidbody != B->rigidbody && (A->rigidbody || B->rigidbody) &&
-                              (trigger || IsDynamic(A) || IsDynamic(B));
+        const bool reported = Reported(*A, *B);
         for (int j = 0; reported && j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             // Distance alone misses the first bounce of a solid contact.

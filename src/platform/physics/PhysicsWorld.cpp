@@ -25,7 +25,7 @@ Rigidbody* FindRigidbody(const Collider& c) {
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings,
                            const std::array<uint32_t, 32>& collisionMasks)
-    : bt_(std::make_unique<Bullet>()),
+    : bt_(std::make_unique<Bullet>(this)),
       gravity_(settings.gravity),
       substeps_(std::max(1, settings.substeps)),
       masks_(collisionMasks) {
@@ -34,6 +34,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings,
     // Static bodies only move when we move them; we refresh those ourselves.
     bt_->world.setForceUpdateAllAabbs(false);
     bt_->world.setInternalTickCallback(&PhysicsWorld::TickCallback, this, false);
+    bt_->dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
     g_current = this;
 }
 
@@ -311,6 +312,7 @@ void PhysicsWorld::Step(float dt) {
     SyncTransforms();
     PushRigidbodies();
     substepsRun_ = 0;
+    idlePairsSkipped_ = 0;
     const float h = dt / float(substeps_);
     bt_->world.ResetClock();
     // The small extra keeps float rounding from dropping the last substep.

@@ -18,6 +18,9 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btCollisionObject;
 class btRigidBody;
+class btCollisionDispatcher;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 
 namespace platform {
 
@@ -74,6 +77,16 @@ class PhysicsWorld {
     size_t bodyCount() const { return bodies_.size(); }
     int substepsRun() const { return substepsRun_; }
 
+    // Idle pairs: two bodies that can neither push each other nor be
+    // reported (static or kinematic against static or kinematic, unless a
+    // trigger on a rigid body is involved). Bullet keeps their pair and the
+    // manifold it made for them, but after their first contact search they
+    // are not searched again: no one reads what it finds. Off only to
+    // compare.
+    bool skipIdlePairs = true;
+    // Contact searches skipped that way in the last step, over its substeps.
+    int idlePairsSkipped() const { return idlePairsSkipped_; }
+
     // Called by colliders and rigid bodies as they are enabled and disabled.
     void Register(Collider& c);
     void Unregister(Collider& c);
@@ -108,6 +121,8 @@ class PhysicsWorld {
     void DropPairs(const Collider* c);
     void ReindexPairs();
     static void TickCallback(btDynamicsWorld* world, float timeStep);
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
     void DeliverTrigger(const Pair& p, int kind);
     void DeliverCollision(const Pair& p, bool enter);
 
@@ -122,6 +137,7 @@ class PhysicsWorld {
     bool ignoresDirty_ = false;
     bool stepping_ = false;  // inside Bullet's step: bodies must stay put
     int substepsRun_ = 0;
+    int idlePairsSkipped_ = 0;
 
     struct IgnoreEntry {
         Ref<Collider> a, b;

@@ -31,8 +31,10 @@ Matrix4 MeshRenderer::drawnMatrix() const {
 Bounds MeshRenderer::bounds() const {
     const Mesh* mesh = drawnMesh();
     if (!mesh) return {transform().position(), Vector3(0)};
-    const Bounds local = mesh->bounds();
-    const Matrix4 m = drawnMatrix();
+    return ToWorld(mesh->bounds(), drawnMatrix());
+}
+
+Bounds MeshRenderer::ToWorld(const Bounds& local, const Matrix4& m) {
     Bounds world{Vector3(m * Vector4(local.center, 1)), Vector3(0)};
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner =

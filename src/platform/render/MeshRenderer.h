@@ -15,6 +15,10 @@ public:
     // unless a renderer builds its own (ropes build theirs in world space).
     virtual const Mesh* drawnMesh() const;
     virtual Matrix4 drawnMatrix() const;
+
+protected:
+    // `local` carried by `m`: the axis-aligned box around the moved box.
+    static Bounds ToWorld(const Bounds& local, const Matrix4& m);
 };
 
 }  // namespace platform

@@ -8,49 +8,74 @@
 
 namespace platform {
 
-void TubeMesh::Build(const std::vector<Vector3>& input, float radius, int sides, Mesh& mesh) {
-    sides = std::max(sides, 3);
-    // Repeated points have no direction: leave them out.
-    std::vector<Vector3> points;
+namespace {
+
+// Repeated points have no direction: leave them out.
+void DistinctPoints(const std::vector<Vector3>& input, std::vector<Vector3>& points) {
+    points.clear();
     points.reserve(input.size());
     for (const Vector3& p : input)
         if (points.empty() || glm::distance(points.back(), p) > 1e-6f) points.push_back(p);
+}
+
+// Walks the tube ring by ring and calls `vertex(position, normal)` for every
+// vertex in mesh order. The mesh and its bounds both come from here, so they
+// always agree.
+template <class Vertex>
+void WalkTube(const std::vector<Vector3>& points, float radius, int sides, Vertex&& vertex) {
+    if (points.size() < 2) return;
+    // The ring's directions, the same for every ring.
+    std::vector<float> cosines(sides), sines(sides);
+    for (int j = 0; j < sides; ++j) {
+        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(sides);
+        cosines[j] = std::cos(a);
+        sines[j] = std::sin(a);
+    }
+    // A first side axis across the first segment.
+    Vector3 tangent = glm::normalize(points[1] - points[0]);
+    const Vector3 helper = std::abs(tangent.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
+    Vector3 side = glm::normalize(glm::cross(helper, tangent));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector3 next = i + 1 < points.size() ? points[i + 1] - points[i] : points[i] - points[i - 1];
+        const Vector3 prev = i > 0 ? points[i] - points[i - 1] : next;
+        const Vector3 t = glm::normalize(glm::normalize(prev) + glm::normalize(next));
+        const Vector3 dir = glm::length(t) > 0.5f ? t : glm::normalize(next);
+        // Carry the side axis over to the new direction.
+        const Vector3 carried = side - dir * glm::dot(side, dir);
+        if (glm::length(carried) > 1e-4f) {
+            side = glm::normalize(carried);
+        } else {
+            // The path turned onto the old side axis: start a fresh one.
+            const Vector3 h = std::abs(dir.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
+            side = glm::normalize(glm::cross(h, dir));
+        }
+        tangent = dir;
+        const Vector3 up = glm::cross(tangent, side);
+        for (int j = 0; j < sides; ++j) {
+            const Vector3 n = cosines[j] * side + sines[j] * up;
+            vertex(points[i] + n * radius, n);
+        }
+    }
+}
+
+}  // namespace
+
+void TubeMesh::Build(const std::vector<Vector3>& input, float radius, int sides, Mesh& mesh) {
+    sides = std::max(sides, 3);
+    std::vector<Vector3> points;
+    DistinctPoints(input, points);
 
     std::vector<Vector3> vertices, normals;
     std::vector<uint32_t> triangles;
     if (points.size() >= 2) {
         vertices.reserve(points.size() * sides);
         normals.reserve(points.size() * sides);
-        // A first side axis across the first segment.
-        Vector3 tangent = glm::normalize(points[1] - points[0]);
-        const Vector3 helper = std::abs(tangent.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
-        Vector3 side = glm::normalize(glm::cross(helper, tangent));
-        for (size_t i = 0; i < points.size(); ++i) {
-            const Vector3 next =
-                i + 1 < points.size() ? points[i + 1] - points[i] : points[i] - points[i - 1];
-            const Vector3 prev = i > 0 ? points[i] - points[i - 1] : next;
-            const Vector3 t = glm::normalize(glm::normalize(prev) + glm::normalize(next));
-            const Vector3 dir = glm::length(t) > 0.5f ? t : glm::normalize(next);
-            // Carry the side axis over to the new direction.
-            const Vector3 carried = side - dir * glm::dot(side, dir);
-            if (glm::length(carried) > 1e-4f) {
-                side = glm::normalize(carried);
-            } else {
-                // The path turned onto the old side axis: start a fresh one.
-                const Vector3 h = std::abs(dir.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
-                side = glm::normalize(glm::cross(h, dir));
-            }
-            tangent = dir;
-            const Vector3 up = glm::cross(tangent, side);
-            for (int j = 0; j < sides; ++j) {
-                const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(j) /
-                                static_cast<float>(sides);
-                const Vector3 n = std::cos(a) * side + std::sin(a) * up;
-                vertices.push_back(points[i] + n * radius);
-                normals.push_back(n);
-            }
-        }
+        WalkTube(points, radius, sides, [&](const Vector3& p, const Vector3& n) {
+            vertices.push_back(p);
+            normals.push_back(n);
+        });
         const uint32_t s = static_cast<uint32_t>(sides);
+        triangles.reserve((points.size() - 1) * s * 6);
         for (uint32_t i = 0; i + 1 < points.size(); ++i) {
             for (uint32_t j = 0; j < s; ++j) {
                 const uint32_t a = i * s + j, b = i * s + (j + 1) % s;
@@ -64,6 +89,25 @@ void TubeMesh::Build(const std::vector<Vector3>& input, float radius, int sides,
     mesh.SetNormals(std::move(normals));
     mesh.SetTriangles(std::move(triangles));
     mesh.RecalculateBounds();
+}
+
+Bounds TubeMesh::BoundsOf(const std::vector<Vector3>& input, float radius, int sides) {
+    sides = std::max(sides, 3);
+    std::vector<Vector3> points;
+    DistinctPoints(input, points);
+    // As Mesh::RecalculateBounds takes them from the vertices.
+    bool first = true;
+    Vector3 lo(0), hi(0);
+    WalkTube(points, radius, sides, [&](const Vector3& p, const Vector3&) {
+        if (first) {
+            lo = hi = p;
+            first = false;
+        }
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    });
+    if (first) return {};
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 }  // namespace platform

@@ -11,11 +11,14 @@
 namespace platform {
 
 class Mesh;
+struct Bounds;
 
 struct TubeMesh {
     // Writes the tube into `mesh`, replacing what it held. Fewer than two
     // distinct points leave it empty. `sides` is at least 3.
     static void Build(const std::vector<Vector3>& points, float radius, int sides, Mesh& mesh);
+    // The bounds the built mesh would have, without building it.
+    static Bounds BoundsOf(const std::vector<Vector3>& points, float radius, int sides);
 };
 
 }  // namespace platform

@@ -33,7 +33,7 @@ void Visibility::Update(World& world) {
     std::vector<std::pair<Ref<Renderer>, bool>> changes;
     for (Renderer* r : world.FindObjectsOfType<Renderer>(true)) {
         bool seen = false;
-        if (r->isActiveAndEnabled()) {
+        if (!frusta.empty() && r->isActiveAndEnabled()) {
             const Bounds b = r->bounds();
             for (const Matrix4& f : frusta)
                 if ((seen = Intersects(f, b))) break;

@@ -37,7 +37,12 @@ void FixedUpdater::OnDisable() {
 
 void FixedUpdater::Substep(float dt) {
     // The solvers on this object and below it.
-    for (Solver* s : gameObject()->GetComponentsInChildren<Solver>())
+    const uint64_t version = World::Get().structureVersion();
+    if (version != solversVersion_) {
+        solvers_ = gameObject()->GetComponentsInChildren<Solver>();
+        solversVersion_ = version;
+    }
+    for (Solver* s : solvers_)
         if (s->isActiveAndEnabled()) s->Substep(dt);
 }
 

@@ -3,7 +3,9 @@
 // Dynamic: two-way, the target's rigid body and the particles pull on each
 // other. Static: the particles follow the target.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -12,6 +14,8 @@ class Rigidbody;
 }
 
 namespace platform::rope {
+
+class Solver;
 
 class Attachment : public Behaviour {
 public:
@@ -48,6 +52,9 @@ public:
 
 private:
     int subscription_ = -1;
+    // The solvers below, looked up again when the scene's structure changes.
+    std::vector<Solver*> solvers_;
+    uint64_t solversVersion_ = 0;
 };
 
 }  // namespace platform::rope

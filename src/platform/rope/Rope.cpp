@@ -5,6 +5,7 @@
 
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/rope/Attachment.h"
 #include "platform/rope/Solver.h"
@@ -38,6 +39,15 @@ void Rope::SetBlueprint(std::shared_ptr<Blueprint> blueprint) {
     for (int i = 0; i + 1 < count; ++i)
         elements_.push_back({first + i, first + i + 1, blueprint_->restLengths()[i]});
     if (isActiveAndEnabled()) s->Register(this);
+}
+
+const std::vector<Attachment*>& Rope::attachments() const {
+    const uint64_t version = World::Get().structureVersion();
+    if (version != attachmentsVersion_) {
+        attachments_ = gameObject()->GetComponents<Attachment>();
+        attachmentsVersion_ = version;
+    }
+    return attachments_;
 }
 
 void Rope::ReleaseParticles() {

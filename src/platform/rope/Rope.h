@@ -2,6 +2,7 @@
 // One rope: a chain of solver particles joined by distance constraints, with
 // pins, attachments to bodies, and a renderer that draws it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,9 @@ private:
     friend class Solver;
     void BuildFromAttachments();
     void ReleaseParticles();
+    // The attachments on the rope's object, looked up again when the
+    // scene's structure changes.
+    const std::vector<Attachment*>& attachments() const;
 
     Ref<Solver> solver_;
     std::shared_ptr<Blueprint> blueprint_;
@@ -77,6 +81,8 @@ private:
     int pooledParticles_ = 64;
     float particleMass_ = 0.1f;
     Ref<MeshRenderer> _renderer;
+    mutable std::vector<Attachment*> attachments_;
+    mutable uint64_t attachmentsVersion_ = 0;
 };
 
 }  // namespace platform::rope

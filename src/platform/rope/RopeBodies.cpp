@@ -40,10 +40,6 @@ void MoveBody(Rigidbody* rb, const Vector3& worldDelta, float dt, float maxSpeed
     rb->ApplyCorrection(delta, dv);
 }
 
-bool Depenetrate(const Vector3& worldPosition, float radius, LayerMask mask, Vector3& push) {
-    return Physics::SphereDepenetration(worldPosition, radius, mask, push);
-}
-
 namespace {
 int g_nextToken = 1;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
 
 namespace platform {
 class Rigidbody;
@@ -21,9 +22,10 @@ bool ReadBody(Rigidbody* rb, Vector3& worldPosition, float& invMass);
 // Moves the body by the rope's correction and adds the matching velocity,
 // no faster than maxSpeed.
 void MoveBody(Rigidbody* rb, const Vector3& worldDelta, float dt, float maxSpeed);
-// How far a particle sphere must move to leave every solid collider on the
-// mask it overlaps; false when it overlaps none.
-bool Depenetrate(const Vector3& worldPosition, float radius, LayerMask mask, Vector3& push);
+// How far particle spheres must move to leave every solid collider on the
+// mask they overlap (false when one overlaps none): made once a substep for
+// particles that all lie in one box, so that the broadphase is asked once.
+using ParticleDepenetration = SphereDepenetrationBatch;
 // Calls `fn(dt)` once per physics substep; answers a token for Unsubscribe.
 int SubscribeSubsteps(std::function<void(float)> fn);
 void UnsubscribeSubsteps(int token);

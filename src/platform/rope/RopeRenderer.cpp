@@ -17,7 +17,25 @@ void RopeRenderer::Rebuild() {
             if (index >= 0 && index < static_cast<int>(solver->positions.size()))
                 points_.push_back(solver->ToWorld(Vector3(solver->positions[index])));
     }
-    TubeMesh::Build(points_, rope ? rope->thickness() : 0.0f, sides, *mesh_);
+    radius_ = rope ? rope->thickness() : 0.0f;
+    sides_ = sides;
+    meshStale_ = boundsStale_ = true;
+}
+
+const Mesh* RopeRenderer::drawnMesh() const {
+    if (meshStale_) {
+        TubeMesh::Build(points_, radius_, sides_, *mesh_);
+        meshStale_ = false;
+    }
+    return mesh_.get();
+}
+
+Bounds RopeRenderer::bounds() const {
+    if (boundsStale_) {
+        bounds_ = ToWorld(meshStale_ ? TubeMesh::BoundsOf(points_, radius_, sides_) : mesh_->bounds(), drawnMatrix());
+        boundsStale_ = false;
+    }
+    return bounds_;
 }
 
 void RopeRenderer::Describe(Fields& f) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Fields.h"
 #include "platform/rope/Attachment.h"
@@ -82,7 +83,7 @@ void Solver::Substep(float dt) {
     for (Rope* rope : ropes_) {
         if (!rope->isActiveAndEnabled() || rope->solverIndices_.empty()) continue;
         active.push_back(rope);
-        for (Attachment* a : rope->gameObject()->GetComponents<Attachment>()) {
+        for (Attachment* a : rope->attachments()) {
             if (!a->enabled() || !a->target()) continue;
             Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic ? a->targetBody() : nullptr;
             const int idx = rope->GroupIndex(a->particleGroup());
@@ -143,16 +144,20 @@ void Solver::Substep(float dt) {
     }
     for (const BodyParticle& bp : bodyParticles_) previous_[bp.particle] = bodies[bp.body].start;
 
-    // Constraints: alternate the sweep direction for even convergence.
+    // Constraints: alternate the sweep direction for even convergence. Rope
+    // by rope, so that a body shared by several ropes (one particle for all
+    // of them, see BodyEnd) is corrected by each rope in turn.
+    tetherLengths_.clear();
+    for (const Rope* rope : active) tetherLengths_.push_back(rope->restLength());
     for (int it = 0; it < std::max(1, iterations); ++it) {
+        const bool forward = it % 2 == 0;
         for (size_t r = 0; r < active.size(); ++r) {
-            const Rope* rope = active[r];
             for (size_t k = bodyRange_[r]; k < bodyRange_[r + 1]; ++k)
                 positions[bodyParticles_[k].particle] = Vector4(bodies[bodyParticles_[k].body].solved, 0);
-            const auto& els = rope->elements_;
-            const int count = static_cast<int>(els.size());
-            for (int k = 0; k < count; ++k) {
-                const StructuralElement& e = els[it % 2 == 0 ? k : count - 1 - k];
+            const auto& els = active[r]->elements_;
+            const size_t count = els.size();
+            for (size_t k = 0; k < count; ++k) {
+                const StructuralElement& e = els[forward ? k : count - 1 - k];
                 const float w1 = w[e.particle1], w2 = w[e.particle2];
                 const float ws = w1 + w2;
                 if (ws <= 0) continue;
@@ -169,7 +174,7 @@ void Solver::Substep(float dt) {
             if (count > 0) {
                 const int a = els.front().particle1, b = els.back().particle2;
                 const float ws = w[a] + w[b];
-                const float rest = rope->restLength();
+                const float rest = tetherLengths_[r];
                 Vector3 d = Vector3(positions[b] - positions[a]);
                 const float len = glm::length(d);
                 if (ws > 0 && len > rest && len > 1e-7f) {
@@ -183,14 +188,27 @@ void Solver::Substep(float dt) {
         }
     }
 
-    // Collisions.
+    // Collisions. A particle's push moves only that particle, so the box
+    // around them all, taken first, holds each one as it is tested.
     if (collideWithColliders) {
+        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        worldPositions_.resize(n);
+        for (const Rope* rope : active) {
+            const Vector3 r(rope->thickness());
+            for (int i : rope->solverIndices_) {
+                if (held[i] || w[i] <= 0) continue;
+                const Vector3 p = worldPositions_[i] = CachedToWorld(Vector3(positions[i]));
+                lo = glm::min(lo, p - r);
+                hi = glm::max(hi, p + r);
+            }
+        }
+        const detail::ParticleDepenetration walls(lo, hi, collisionMask);
         for (const Rope* rope : active) {
             const float r = rope->thickness();
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 Vector3 push;
-                if (detail::Depenetrate(CachedToWorld(Vector3(positions[i])), r, collisionMask, push)) {
+                if (walls.Depenetrate(worldPositions_[i], r, push)) {
                     const Vector3 local = identity_ ? push : Vector3(toSolver_ * Vector4(push, 0));
                     positions[i] += Vector4(local, 0);
                     // Friction: the particle keeps little of its sliding.

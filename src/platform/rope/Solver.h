@@ -90,6 +90,8 @@ private:
     std::vector<BodyParticle> bodyParticles_;
     std::vector<size_t> bodyRange_;
     std::vector<const Rope*> active_;
+    std::vector<float> tetherLengths_;  // by active rope
+    std::vector<Vector3> worldPositions_;  // this substep's, for the collisions
     std::vector<SweepEntry> sweep_;
     std::vector<bool> used_;
     Matrix4 toWorld_{1}, toSolver_{1};

@@ -58,6 +58,32 @@ TEST(TubeMeshTest, TooFewPointsLeaveTheMeshEmpty) {
     }
 }
 
+TEST(TubeMeshTest, BoundsWithoutTheMeshAreTheBuiltMeshBounds) {
+    // Exactly the same numbers: visibility decides on these without a mesh.
+    struct Case {
+        const char* name;
+        std::vector<Vector3> points;
+        int sides;
+    };
+    const Case cases[] = {
+        {"straight", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 6},
+        {"bent in space", {{0.3f, -1, 2}, {1.1f, 0.2f, 2}, {1, 1.7f, 2.4f}, {1.5f, 1, 3.3f}}, 8},
+        {"turning onto its side axis", {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 1, 1.001f}}, 5},
+        {"turning back", {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}}, 7},
+        {"repeated points", {{0, 0, 0}, {0, 0, 0}, {1, 2, 0}, {1, 2, 0}}, 3},
+        {"sides raised to 3", {{0, 0, 0}, {1, 1, 1}}, 1},
+        {"one point", {{1, 1, 1}}, 8},
+        {"none", {}, 8},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh;
+        TubeMesh::Build(c.points, 0.13f, c.sides, mesh);
+        const Bounds b = TubeMesh::BoundsOf(c.points, 0.13f, c.sides);
+        EXPECT_EQ(b.center, mesh.bounds().center) << c.name;
+        EXPECT_EQ(b.extents, mesh.bounds().extents) << c.name;
+    }
+}
+
 using TubeDrawTest = render_test::RenderFixture;
 
 TEST_F(TubeDrawTest, TubesAreDrawn) {

@@ -74,6 +74,30 @@ TEST_F(RopeRendererTest, TheTubeFollowsTheParticlesInWorldSpace) {
     EXPECT_LT(drawn->bounds().max().y, -4.7f);
 }
 
+TEST_F(RopeRendererTest, TheBoundsAreTheDrawnTubesWhetherOrNotItWasBuilt) {
+    // Asked for before the tube is laid out, every frame, the bounds answer
+    // the same numbers as a mesh renderer's bounds of the built tube.
+    root->transform().SetRotation(glm::angleAxis(0.4f, glm::normalize(Vector3(1, 1, 0))));
+    for (int frame = 0; frame < 20; ++frame) {
+        runtime().Frame();
+        const Bounds before = drawn->bounds();
+        const Bounds built = drawn->MeshRenderer::bounds();  // lays the tube out
+        ASSERT_GT(drawn->drawnMesh()->vertexCount(), 0);
+        EXPECT_EQ(before.center, built.center) << "frame " << frame;
+        EXPECT_EQ(before.extents, built.extents) << "frame " << frame;
+        EXPECT_EQ(drawn->bounds().center, built.center);
+        EXPECT_EQ(drawn->bounds().extents, built.extents);
+        if (frame % 5 == 0) root->transform().SetPosition({frame * 0.1f, 5, 0});
+    }
+    // Each frame's tube is laid out afresh when asked for.
+    const uint64_t version = drawn->drawnMesh()->version();
+    root->transform().SetPosition({0, -5, 0});
+    runtime().Frame();
+    EXPECT_NE(drawn->drawnMesh()->version(), version);
+    EXPECT_LT(drawn->bounds().max().y, 0.0f);
+    EXPECT_LT(drawn->drawnMesh()->bounds().max().y, 0.0f);
+}
+
 TEST_F(RopeRendererTest, WithoutARopeThereIsNothingToDraw) {
     SceneObject* lone = runtime().world().Spawn("lone");
     auto* r = lone->AddComponent<RopeRenderer>();

@@ -214,6 +214,94 @@ TEST_F(RopeTest, ASwingOfABodySharedByFourRopesNeverGainsEnergy) {
     EXPECT_LT(highestBody, 3.0f + 0.1f);
 }
 
+TEST_F(RopeTest, TheUpdaterStepsTheSolversBelowItAsTheyComeAndGo) {
+    Build();
+    SceneObject* stepping = root;
+    Build({10, 0, 0});
+    // The second rope's solver has no updater of its own.
+    runtime().world().DestroyImmediate(root->GetComponent<rope::FixedUpdater>());
+    const int middle = rope->solverIndices()[rope->activeParticleCount() / 2];
+    auto moves = [&] {
+        const Vector4 before = solver->positions[middle];
+        Step(3);
+        return solver->positions[middle] != before;
+    };
+    EXPECT_FALSE(moves());
+    root->transform().SetParent(&stepping->transform());
+    EXPECT_TRUE(moves());
+    root->transform().SetParent(nullptr);
+    EXPECT_FALSE(moves());
+    root->transform().SetParent(&stepping->transform());
+    root->SetActive(false);
+    EXPECT_FALSE(moves());
+    root->SetActive(true);
+    EXPECT_TRUE(moves());
+}
+
+TEST_F(RopeTest, TheRopeFollowsItsAttachmentsAsTheyComeAndGo) {
+    Build();
+    Step(30);
+    const int start = rope->solverIndices().front();
+    auto startHeight = [&] { return solver->positions[start].y; };
+    EXPECT_EQ(startHeight(), 3.0f);  // held at the anchor
+    // Let go of the anchor: the start falls.
+    for (rope::Attachment* a : rope->gameObject()->GetComponents<rope::Attachment>())
+        if (a->particleGroup() == "start") runtime().world().DestroyImmediate(a);
+    Step(30);
+    EXPECT_LT(startHeight(), 2.9f);
+    // Hold it again, higher up.
+    SceneObject* hook = runtime().world().Spawn("hook");
+    hook->transform().SetPosition({0, 4, 0});
+    auto* a = rope->gameObject()->AddComponent<rope::Attachment>();
+    a->attachmentType = rope::Attachment::AttachmentType::Static;
+    a->SetTarget(&hook->transform());
+    a->SetParticleGroup("start");
+    Step();
+    EXPECT_EQ(startHeight(), 4.0f);
+}
+
+// Two ropes of different lengths (and particle counts) with their balls, far
+// apart: in one solver, or each in a solver of its own.
+std::string TwoRopes(bool shared) {
+    auto rope = [&](const std::string& n, float x, float reach, float length) {
+        const std::string solver = shared ? "root" : "root" + n;
+        std::string s;
+        if (!shared)
+            s += R"({"id": ")" + solver + R"(", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false}, {"type": "rope.FixedUpdater"}]},)";
+        s += R"({"id": "anchor)" + n + R"(", "parent": ")" + solver + R"(", "position": [)" + std::to_string(x) + R"(, 3, 0]},
+  {"id": "ball)" + n + R"(", "parent": ")" + solver + R"(", "position": [)" + std::to_string(x + reach) + R"(, 3, 0], "layer": "Balls",
+   "components": [{"type": "Rigidbody", "mass": 1, "drag": 1, "constraints": 120}, {"type": "SphereCollider", "radius": 0.1}]},
+  {"id": "rope)" + n + R"(", "parent": ")" + solver + R"(", "components": [
+    {"type": "rope.Rope", "solver": {"ref": ")" + solver + R"(", "component": "rope.Solver"}, "thickness": 0.05, "restLength": )" + std::to_string(length) + R"(},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "anchor)" + n + R"(", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "ball)" + n + R"(", "component": "Transform"}, "particleGroup": "end"}]})";
+        return s;
+    };
+    std::string doc = R"({"objects": [)";
+    if (shared)
+        doc += R"({"id": "root", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false}, {"type": "rope.FixedUpdater"}]},)";
+    return doc + rope("A", 0, 2, 2.6f) + "," + rope("B", 20, 0.9f, 1.7f) + "]}";
+}
+
+TEST_F(RopeTest, RopesInOneSolverMoveExactlyAsEachAlone) {
+    auto run = [&](bool shared) {
+        content.Write("scenes/Two.json", TwoRopes(shared));
+        StartRuntime("Two");
+        std::vector<Vector3> trace;
+        for (int i = 0; i < 150; ++i) {
+            Step();
+            for (Rope* r : runtime().world().FindObjectsOfType<Rope>())
+                for (int index : r->solverIndices()) trace.push_back(r->solver()->ToWorld(Vector3(r->solver()->positions[index])));
+        }
+        return trace;
+    };
+    const auto together = run(true);
+    const auto apart = run(false);
+    ASSERT_EQ(together.size(), apart.size());
+    ASSERT_GT(together.size(), 150u * 20);
+    EXPECT_EQ(std::memcmp(together.data(), apart.data(), together.size() * sizeof(Vector3)), 0);
+}
+
 TEST_F(RopeTest, TheSameRopeSceneRunsBitwiseTheSame) {
     auto run = [&] {
         Build();
