@@ -8,9 +8,12 @@
 namespace platform {
 
 Matrix4 Transform::localToWorldMatrix() const {
+    if (worldVersion_ == poseVersion_) return world_;
     Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(Matrix4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldVersion_ = poseVersion_;
+    return world_;
 }
 
 Vector3 Transform::position() const {
@@ -27,10 +30,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Moved();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    Moved();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -54,6 +59,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Transform* old = parent_;
     if (old) std::erase(old->children_, this);
     parent_ = newParent;
+    Moved();
     if (newParent) newParent->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(p);
@@ -61,6 +67,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1);
         localScale_ = Vector3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                               ps.z != 0 ? s.z / ps.z : s.z);
+        Moved();
     }
     gameObject_->world_.OnParentChanged(*this, old);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Local and world pose, and the ordered hierarchy of scene objects.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -17,11 +18,20 @@ public:
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        Moved();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& d) { localRotation_ = EulerDegrees(d); }
+    void SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(EulerDegrees(d)); }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -39,6 +49,7 @@ public:
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
 
+    // Kept from one call to the next while no transform anywhere has moved.
     Matrix4 localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vector3 TransformPoint(const Vector3& p) const;
@@ -69,6 +80,10 @@ private:
     friend class SceneObject;
     friend class World;
     std::vector<Transform*>& Siblings();
+    // Any change of a local pose or a parent, anywhere, moves the version
+    // on: a world matrix kept at the version is good while it stands.
+    static inline uint64_t poseVersion_ = 1;
+    static void Moved() { ++poseVersion_; }
 
     SceneObject* gameObject_ = nullptr;
     Vector3 localPosition_{0, 0, 0};
@@ -76,6 +91,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable Matrix4 world_{1};
+    mutable uint64_t worldVersion_ = 0;
 };
 
 }  // namespace platform

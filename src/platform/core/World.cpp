@@ -52,6 +52,7 @@ SceneObject* World::CreateObject(std::string name, Transform* parent, int sceneH
     objects_.push_back(std::move(obj));
     if (parent) {
         raw->transform_.parent_ = parent;
+        Transform::Moved();
         parent->children_.push_back(&raw->transform_);
         // A child of a woken object is woken with it right away only when
         // asked to; keep the dormant flag until Wake.
@@ -258,6 +259,7 @@ void World::DestroyTree(SceneObject& root, bool lifeCycle) {
     if (rt.parent_) {
         std::erase(rt.parent_->children_, &rt);
         rt.parent_ = nullptr;
+        Transform::Moved();
     } else {
         std::erase(roots_, &rt);
     }

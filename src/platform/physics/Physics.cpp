@@ -260,20 +260,25 @@ SphereDepenetrationBatch::SphereDepenetrationBatch(const Vector3& min, const Vec
 bool SphereDepenetrationBatch::Depenetrate(const Vector3& center, float radius,
                                            Vector3& push) const {
     if (!world_ || radius <= 0) return false;
-    Probe probe(center, radius);
-    btVector3 lo, hi;
-    probe.sphere.getAabb(probe.object.getWorldTransform(), lo, hi);
+    // The sphere's box as its shape gives it (btSphereShape::getAabb: the
+    // centre less and plus the radius).
+    const btVector3 middle = ToBt(center), extent(radius, radius, radius);
+    const btVector3 lo = middle - extent, hi = middle + extent;
     const Vector3 from = FromBt(lo), to = FromBt(hi);
     // (Written so that a NaN takes the long way too.)
     if (!glm::all(glm::greaterThanEqual(from, min_)) || !glm::all(glm::lessThanEqual(to, max_)))
         return Physics::SphereDepenetration(center, radius, mask_, push);
     // The leaves a contact test would visit are those of the box's leaves
     // that overlap the sphere's box (every leaf's ancestors hold it), in the
-    // same order.
+    // same order. Most particles are near none.
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    auto c = candidates_.begin();
+    while (c != candidates_.end() && !Intersect(c->leaf->volume, bounds)) ++c;
+    if (c == candidates_.end()) return false;
+    Probe probe(center, radius);
     SphereContacts contacts(DepenetrationFilter(*world_, mask_), &probe.object);
-    for (const Candidate& c : candidates_)
-        if (Intersect(c.leaf->volume, bounds)) world_->bullet().contactPairTest(&probe.object, c.object, contacts);
+    for (; c != candidates_.end(); ++c)
+        if (Intersect(c->leaf->volume, bounds)) world_->bullet().contactPairTest(&probe.object, c->object, contacts);
     contacts.probe = nullptr;
     return SumOfPushes(contacts, push);
 }

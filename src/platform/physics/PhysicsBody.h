@@ -82,8 +82,19 @@ class OwnedDispatcher : public btCollisionDispatcher {
     PhysicsWorld* const owner;
 };
 
+// Bullet's memory pools sized for a level of this game (some dozens of
+// touching pairs), not Bullet's default of 4096 of each: a pool that runs
+// out hands further manifolds and algorithms to the heap, so the size only
+// decides how much memory a world takes up front.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Bullet {
-    explicit Bullet(PhysicsWorld* owner) : dispatcher(&config, owner) {}
+    explicit Bullet(PhysicsWorld* owner) : config(PoolSizes()), dispatcher(&config, owner) {}
     btDefaultCollisionConfiguration config;
     OwnedDispatcher dispatcher;
     btDbvtBroadphase broadphase;

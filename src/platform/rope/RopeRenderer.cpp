@@ -13,9 +13,11 @@ void RopeRenderer::Rebuild() {
     const Rope* rope = GetComponent<Rope>();
     const Solver* solver = rope ? rope->solver() : nullptr;
     if (solver) {
+        // As Solver::ToWorld, with the solver's matrix taken once.
+        const Matrix4 toWorld = solver->transform().localToWorldMatrix();
         for (int index : rope->solverIndices())
             if (index >= 0 && index < static_cast<int>(solver->positions.size()))
-                points_.push_back(solver->ToWorld(Vector3(solver->positions[index])));
+                points_.push_back(Vector3(toWorld * Vector4(Vector3(solver->positions[index]), 1)));
     }
     radius_ = rope ? rope->thickness() : 0.0f;
     sides_ = sides;

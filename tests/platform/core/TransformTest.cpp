@@ -80,4 +80,58 @@ TEST_F(TransformTest, EulerRoundTrip) {
     }
 }
 
+// The world matrix computed afresh from the local poses, for comparison with
+// the one a transform keeps between calls.
+Matrix4 Fresh(const Transform& t) {
+    const Matrix4 local = glm::translate(Matrix4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                          glm::scale(Matrix4(1), t.localScale());
+    return t.parent() ? Fresh(*t.parent()) * local : local;
+}
+
+TEST_F(TransformTest, AKeptWorldMatrixFollowsEveryChangeUpTheHierarchy) {
+    struct Change {
+        const char* what;
+        void (*apply)(Transform& top, Transform& middle, Transform& leaf, World& w);
+    };
+    const Change changes[] = {
+        {"top moved", [](Transform& t, Transform&, Transform&, World&) { t.SetLocalPosition({1, -2, 0.5f}); }},
+        {"top turned", [](Transform& t, Transform&, Transform&, World&) { t.SetLocalRotation(glm::angleAxis(0.3f, Vector3(0, 0, 1))); }},
+        {"top turned by angles", [](Transform& t, Transform&, Transform&, World&) { t.SetLocalEulerAngles({10, 20, 30}); }},
+        {"top scaled", [](Transform& t, Transform&, Transform&, World&) { t.SetLocalScale({2, 1, 0.5f}); }},
+        {"middle placed in the world", [](Transform&, Transform& m, Transform&, World&) { m.SetPosition({4, 4, 4}); }},
+        {"middle turned in the world", [](Transform&, Transform& m, Transform&, World&) { m.SetRotation(glm::angleAxis(1.0f, Vector3(1, 0, 0))); }},
+        {"middle placed and turned", [](Transform&, Transform& m, Transform&, World&) { m.SetPositionAndRotation({0, 1, 0}, glm::angleAxis(0.5f, Vector3(0, 1, 0))); }},
+        {"leaf moved", [](Transform&, Transform&, Transform& l, World&) { l.SetLocalPosition({0, 0, 9}); }},
+        {"leaf taken out, pose kept", [](Transform&, Transform&, Transform& l, World&) { l.SetParent(nullptr, true); }},
+        {"leaf taken out, local pose kept", [](Transform&, Transform&, Transform& l, World&) { l.SetParent(nullptr, false); }},
+        {"leaf hung on the top", [](Transform& t, Transform&, Transform& l, World&) { l.SetParent(&t, false); }},
+        {"middle taken out", [](Transform&, Transform& m, Transform&, World&) { m.SetParent(nullptr, false); }},
+        {"top destroyed, middle kept", [](Transform& t, Transform& m, Transform&, World& w) {
+             m.SetParent(nullptr, false);
+             w.DestroyImmediate(t.gameObject());
+         }},
+        {"a child added below", [](Transform&, Transform&, Transform& l, World& w) { w.Spawn("extra", &l); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        SceneObject* top = world.Spawn("top");
+        top->transform().SetLocalPosition({3, 0, 0});
+        top->transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+        SceneObject* middle = world.Spawn("middle", &top->transform());
+        middle->transform().SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vector3(1, 1, 0))));
+        middle->transform().SetLocalPosition({0, 2, 0});
+        SceneObject* leaf = world.Spawn("leaf", &middle->transform());
+        leaf->transform().SetLocalPosition({1, 0, 0});
+        Transform& l = leaf->transform();
+        Transform& m = middle->transform();
+        EXPECT_EQ(l.localToWorldMatrix(), Fresh(l));  // kept from here on
+        EXPECT_EQ(m.localToWorldMatrix(), Fresh(m));
+        c.apply(top->transform(), m, l, world);
+        EXPECT_EQ(l.localToWorldMatrix(), Fresh(l));
+        EXPECT_EQ(m.localToWorldMatrix(), Fresh(m));
+        EXPECT_EQ(l.position(), Vector3(Fresh(l) * Vector4(0, 0, 0, 1)));
+        for (Transform* r : std::vector<Transform*>(world.roots())) world.DestroyImmediate(r->gameObject());
+    }
+}
+
 }  // namespace

@@ -292,5 +292,25 @@ TEST_F(ContactReportTest, IgnoreCollisionIsCounted) {
     EXPECT_TRUE(log->Take().empty());
 }
 
+TEST_F(ContactReportTest, MoreTouchingPairsThanBulletsPoolsHoldStillCollide) {
+    // The world sizes Bullet's manifold and algorithm pools for a level;
+    // beyond them Bullet takes memory from the heap.
+    constexpr int kBalls = 600;
+    Box("floor", {0, -0.5f, 0}, {400, 1, 20});
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < kBalls; ++i) {
+        SceneObject* ball = Sphere("ball", {-150 + 0.5f * i, 0.19f, (i % 3) * 0.5f}, 0.2f);
+        balls.push_back(Body(ball));
+    }
+    int entered = 0;
+    std::vector<ContactLog*> logs;
+    for (Rigidbody* rb : balls) logs.push_back(rb->gameObject()->AddComponent<ContactLog>());
+    Step(5);
+    for (ContactLog* l : logs)
+        for (const std::string& e : l->Take()) entered += e == "CollisionEnter:floor";
+    EXPECT_EQ(entered, kBalls);
+    for (Rigidbody* rb : balls) EXPECT_NEAR(rb->position().y, 0.2f, 0.02f);
+}
+
 }  // namespace
 }  // namespace physics_test
