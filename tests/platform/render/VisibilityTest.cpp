@@ -44,6 +44,7 @@ protected:
         EXPECT_EQ(watcher->shown, shown) << when;
         EXPECT_EQ(watcher->hidden, hidden) << when;
     }
+    World& world() { return runtime().world(); }
     Camera* camera = nullptr;
     MeshRenderer* renderer = nullptr;
     Watcher* watcher = nullptr;
@@ -76,6 +77,19 @@ TEST_F(VisibilityTest, ObjectsHearWhenTheyComeIntoAndLeaveTheView) {
     runtime().RunFrames(1);
     EXPECT_FALSE(renderer->isVisible());
     EXPECT_EQ(watcher->hidden, 2);
+}
+
+TEST_F(VisibilityTest, TheBoundsFollowTheMeshFilterAsItComesAndGoes) {
+    SceneObject* o = renderer->gameObject();
+    o->transform().SetPosition({2, 0, 0});
+    EXPECT_EQ(renderer->bounds().extents, Vector3(0.5f));
+    world().DestroyImmediate(o->GetComponent<MeshFilter>());
+    EXPECT_EQ(renderer->drawnMesh(), nullptr);
+    EXPECT_EQ(renderer->bounds().center, Vector3(2, 0, 0));
+    EXPECT_EQ(renderer->bounds().extents, Vector3(0));
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Builtin("Quad"));
+    EXPECT_EQ(renderer->drawnMesh(), Mesh::Builtin("Quad").get());
+    EXPECT_EQ(renderer->bounds().extents, Vector3(0.5f, 0.5f, 0));
 }
 
 TEST_F(VisibilityTest, AHandlerMayDestroyItsObject) {
