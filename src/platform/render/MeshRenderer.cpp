@@ -2,6 +2,7 @@
 
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/scene/Registry.h"
 
@@ -20,8 +21,12 @@ void MeshFilter::Describe(Fields& f) {
 }
 
 const Mesh* MeshRenderer::drawnMesh() const {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
-    return filter ? filter->sharedMesh() : nullptr;
+    const uint64_t version = World::Get().structureVersion();
+    if (version != filterVersion_) {
+        filter_ = GetComponent<MeshFilter>();
+        filterVersion_ = version;
+    }
+    return filter_ ? filter_->sharedMesh() : nullptr;
 }
 
 Matrix4 MeshRenderer::drawnMatrix() const {

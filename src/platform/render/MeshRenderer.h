@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class MeshFilter;
+
 class MeshRenderer : public Renderer {
 public:
     // The mesh's bounds carried into world space (an axis-aligned box around
@@ -19,6 +21,12 @@ public:
 protected:
     // `local` carried by `m`: the axis-aligned box around the moved box.
     static Bounds ToWorld(const Bounds& local, const Matrix4& m);
+
+private:
+    // The object's mesh filter, looked up again when the scene's structure
+    // changes.
+    mutable const MeshFilter* filter_ = nullptr;
+    mutable uint64_t filterVersion_ = 0;
 };
 
 }  // namespace platform

@@ -30,6 +30,10 @@ public:
     Color EffectiveColor(const std::string& property, int slot = 0) const;
 
     virtual Bounds bounds() const = 0;
+    // A box that holds bounds() with room to spare, for renderers that have
+    // one much cheaper than their bounds; visibility decides by it when it
+    // can. False when there is none.
+    virtual bool LooseBounds(Bounds&) const { return false; }
     bool isVisible() const { return visible_; }
 
     void Describe(Fields& f) override;

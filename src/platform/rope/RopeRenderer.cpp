@@ -1,5 +1,7 @@
 #include "platform/rope/RopeRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/Fields.h"
 #include "platform/render/TubeMesh.h"
 #include "platform/rope/Rope.h"
@@ -38,6 +40,25 @@ Bounds RopeRenderer::bounds() const {
         boundsStale_ = false;
     }
     return bounds_;
+}
+
+bool RopeRenderer::LooseBounds(Bounds& loose) const {
+    if (points_.empty()) return false;
+    Vector3 lo = points_[0], hi = points_[0];
+    for (const Vector3& p : points_) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // Points that all lie this close make no tube (whose bounds are then an
+    // empty box at the origin); points further apart always make one.
+    const Vector3 size = hi - lo;
+    if (!(std::max({size.x, size.y, size.z}) > 1e-5f)) return false;
+    // Every ring vertex lies within the radius of its point, give or take
+    // rounding.
+    const Vector3 far = glm::max(glm::abs(lo), glm::abs(hi));
+    const float reach = radius_ * 1.001f + 1e-5f * (1 + std::max({far.x, far.y, far.z}));
+    loose = {(lo + hi) * 0.5f, size * 0.5f + Vector3(reach)};
+    return true;
 }
 
 void RopeRenderer::Describe(Fields& f) {

@@ -22,6 +22,8 @@ public:
     const Mesh* drawnMesh() const override;
     Matrix4 drawnMatrix() const override { return Matrix4(1); }
     Bounds bounds() const override;
+    // The particles' box grown by the radius.
+    bool LooseBounds(Bounds& loose) const override;
 
     // The tube follows the rope's particles as they are now.
     void Rebuild();

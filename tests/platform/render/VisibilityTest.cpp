@@ -1,5 +1,9 @@
 // Renderers seen by a camera, and the calls their objects get; headless.
 
+#include <limits>
+#include <optional>
+#include <random>
+
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
@@ -40,6 +44,7 @@ protected:
         EXPECT_EQ(watcher->shown, shown) << when;
         EXPECT_EQ(watcher->hidden, hidden) << when;
     }
+    World& world() { return runtime().world(); }
     Camera* camera = nullptr;
     MeshRenderer* renderer = nullptr;
     Watcher* watcher = nullptr;
@@ -74,6 +79,19 @@ TEST_F(VisibilityTest, ObjectsHearWhenTheyComeIntoAndLeaveTheView) {
     EXPECT_EQ(watcher->hidden, 2);
 }
 
+TEST_F(VisibilityTest, TheBoundsFollowTheMeshFilterAsItComesAndGoes) {
+    SceneObject* o = renderer->gameObject();
+    o->transform().SetPosition({2, 0, 0});
+    EXPECT_EQ(renderer->bounds().extents, Vector3(0.5f));
+    world().DestroyImmediate(o->GetComponent<MeshFilter>());
+    EXPECT_EQ(renderer->drawnMesh(), nullptr);
+    EXPECT_EQ(renderer->bounds().center, Vector3(2, 0, 0));
+    EXPECT_EQ(renderer->bounds().extents, Vector3(0));
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Builtin("Quad"));
+    EXPECT_EQ(renderer->drawnMesh(), Mesh::Builtin("Quad").get());
+    EXPECT_EQ(renderer->bounds().extents, Vector3(0.5f, 0.5f, 0));
+}
+
 TEST_F(VisibilityTest, AHandlerMayDestroyItsObject) {
     watcher->destroyOnShow = true;
     const Ref<SceneObject> box = renderer->gameObject();
@@ -102,6 +120,48 @@ TEST_F(VisibilityTest, BoxesAgainstTheFrustum) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Visibility::Intersects(viewProj, c.box), c.seen) << c.name;
+}
+
+TEST_F(VisibilityTest, ALooseBoxSettlesOnlyWhatItSettlesForEveryBoxInside) {
+    const Matrix4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    const float halfHeight = 10 * std::tan(glm::radians(30.0f));
+    struct Case {
+        const char* name;
+        Bounds loose;
+        std::optional<bool> sure;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"well inside", {{0, 0, 0}, {1, 1, 1}}, true},
+        {"well above the top edge", {{0, halfHeight + 2, 0}, {0.5f, 0.5f, 0.5f}}, false},
+        {"behind the camera", {{0, 0, -20}, {1, 1, 1}}, false},
+        {"across the top edge", {{0, halfHeight, 0}, {0.5f, 0.5f, 0}}, std::nullopt},
+        {"around the camera", {{0, 0, -10}, {1, 1, 1}}, std::nullopt},
+        {"touching the top edge from inside, within rounding", {{0, halfHeight - 0.5f, 0}, {0.5f, 0.5f, 0}}, std::nullopt},
+        {"not a number", {{nan, 0, 0}, {1, 1, 1}}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Visibility::IntersectsWithin(viewProj, c.loose), c.sure) << c.name;
+
+    // Any box inside a loose box gets the loose box's answer whenever that
+    // is sure: random cameras, boxes and looser boxes around them.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1, 1);
+    int sure = 0, total = 0;
+    for (int i = 0; i < 20000; ++i) {
+        camera->transform().SetPosition({u(rng) * 5, u(rng) * 5, -10 + u(rng) * 5});
+        camera->transform().SetRotation(glm::angleAxis(u(rng) * 0.6f, glm::normalize(Vector3(u(rng), u(rng), 1))));
+        const Matrix4 vp = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        const Bounds box{{u(rng) * 12, u(rng) * 12, u(rng) * 12}, glm::abs(Vector3(u(rng), u(rng), u(rng))) * (i % 3 ? 1.0f : 0.0f)};
+        const float grow = i % 2 ? 0.0f : std::abs(u(rng)) * 0.3f;
+        const Bounds loose{box.center, box.extents + Vector3(grow)};
+        const std::optional<bool> within = Visibility::IntersectsWithin(vp, loose);
+        ++total;
+        if (!within) continue;
+        ++sure;
+        ASSERT_EQ(*within, Visibility::Intersects(vp, box)) << i;
+        ASSERT_EQ(*within, Visibility::Intersects(vp, loose)) << i;
+    }
+    EXPECT_GT(sure, total * 9 / 10);  // it does settle most
 }
 
 }  // namespace

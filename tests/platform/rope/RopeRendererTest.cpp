@@ -1,6 +1,11 @@
 // Ropes drawn as tubes through their particles.
 
+#include <cmath>
+
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Visibility.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeRenderer.h"
 #include "platform/rope/Solver.h"
@@ -96,6 +101,34 @@ TEST_F(RopeRendererTest, TheBoundsAreTheDrawnTubesWhetherOrNotItWasBuilt) {
     EXPECT_NE(drawn->drawnMesh()->version(), version);
     EXPECT_LT(drawn->bounds().max().y, 0.0f);
     EXPECT_LT(drawn->drawnMesh()->bounds().max().y, 0.0f);
+}
+
+TEST_F(RopeRendererTest, SeenExactlyWhenItsTubeIsInView) {
+    // A camera panning across the rope: in view, half in view, out of view.
+    // Visibility decides mostly from the particles' box; it must always
+    // answer what the tube's own bounds answer.
+    Screen::width = 540;
+    Screen::height = 960;
+    SceneObject* eye = runtime().world().Spawn("camera");
+    Camera* camera = eye->AddComponent<Camera>();
+    int seen = 0, unseen = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        eye->transform().SetPosition({-16 + frame * 0.14f, 5 + std::sin(frame * 0.1f), -8});
+        runtime().Frame();
+        const Matrix4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        const Bounds bounds = drawn->bounds();
+        const bool expected = Visibility::Intersects(viewProj, bounds);
+        EXPECT_EQ(drawn->isVisible(), expected) << "frame " << frame;
+        // The loose box holds the tube's bounds, and not by much more than the radius.
+        Bounds loose;
+        ASSERT_TRUE(drawn->LooseBounds(loose));
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(loose.min(), bounds.min()))) << "frame " << frame;
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(loose.max(), bounds.max()))) << "frame " << frame;
+        EXPECT_LT(glm::distance(loose.extents, bounds.extents), 0.18f) << "frame " << frame;  // the radius, each way
+        (expected ? seen : unseen) += 1;
+    }
+    EXPECT_GT(seen, 20);
+    EXPECT_GT(unseen, 20);
 }
 
 TEST_F(RopeRendererTest, WithoutARopeThereIsNothingToDraw) {
