@@ -52,12 +52,22 @@ struct FreshSave {
     }
 };
 
-int CatalogueSize(const fs::path& contentDir) {
+// A catalogue entry's name: its level template's ("Level07"), else by position.
+std::string LevelName(core::loading::LoaderManager& loader, int index) {
+    if (LevelInfoSO* info = loader.GetLevelInfo(index); info && info->levelPrefab())
+        return fs::path(info->levelPrefab()->path()).stem().string();
+    return fmt::format("Level{:02d}", index + 1);
+}
+
+// The names of the catalogue's entries, in order.
+std::vector<std::string> CatalogueNames(const fs::path& contentDir) {
     platform::StaticState::ResetAll();
     FreshSave save(-1);
     Runtime rt(Runtime::Options{contentDir, save.path, 1, kFrame, false});
-    auto* loader = rt.content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
-    return loader ? loader->totalLevels() : 0;
+    std::vector<std::string> names;
+    if (auto* loader = rt.content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json"))
+        for (int i = 0; i < loader->totalLevels(); ++i) names.push_back(LevelName(*loader, i));
+    return names;
 }
 
 // Pictures of solutions as they play, for whoever mends a level: the game as
@@ -119,8 +129,7 @@ bool ClickButton(Runtime& rt, const std::string& name) {
 
 namespace {
 
-LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, const std::string& only,
-                  StepPictures* pictures) {
+LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPictures* pictures) {
     LevelVerdict v;
     v.index = index;
     v.name = fmt::format("Level{:02d}", index + 1);
@@ -134,12 +143,7 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, const st
         v.why = "the game settings or the loader are missing";
         return v;
     }
-    if (LevelInfoSO* info = loader->GetLevelInfo(index); info && info->levelPrefab())
-        v.name = fs::path(info->levelPrefab()->path()).stem().string();
-    if (!only.empty() && v.name != only) {
-        v.skipped = true;
-        return v;
-    }
+    v.name = LevelName(*loader, index);
     settings->isTestingMode = true;
     settings->indexTestLevel = index;
     std::string error;
@@ -213,18 +217,16 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, const st
 std::vector<LevelVerdict> PlayAll(const fs::path& contentDir, uint64_t seed, const std::string& only,
                                   StepPictures* pictures) {
     std::vector<LevelVerdict> out;
-    const int count = CatalogueSize(contentDir);
-    for (int i = 0; i < count; ++i) {
-        LevelVerdict v = Play(contentDir, i, seed, only, pictures);
-        if (!v.skipped) out.push_back(std::move(v));
-    }
+    const std::vector<std::string> names = CatalogueNames(contentDir);
+    for (int i = 0; i < static_cast<int>(names.size()); ++i)
+        if (only.empty() || names[i] == only) out.push_back(Play(contentDir, i, seed, pictures));
     return out;
 }
 
 }  // namespace
 
 LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
-    return Play(contentDir, index, seed, "", nullptr);
+    return Play(contentDir, index, seed, nullptr);
 }
 
 std::vector<LevelVerdict> VerifyAllLevels(const fs::path& contentDir, uint64_t seed) {

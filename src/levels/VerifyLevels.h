@@ -19,7 +19,6 @@ struct LevelVerdict {
     double gameSeconds = 0;      // from the start button to the win (or the give-up)
     double simulatedSeconds = 0; // all game time run, loading and placing included
     std::string why;        // what went wrong when not won
-    bool skipped = false;   // not the level asked for
 };
 
 // One level, by catalogue index.
