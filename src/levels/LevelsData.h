@@ -41,6 +41,9 @@ public:
     void Describe(platform::Fields& f) override;
 
 private:
+    // Makes the values read from the save safe to index with, once, here.
+    void RefuseStoredOutOfRange(const Data& authored);
+
     Data _data;
     platform::Ref<GameSettings> _gameSettings;
 };

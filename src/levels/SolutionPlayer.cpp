@@ -36,12 +36,19 @@ std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& do
         Step step;
         auto number = [&](const char* key, float fallback) {
             auto it = s.find(key);
-            if (it == s.end()) return fallback;
-            if (!it->is_number()) {
-                problems.push_back(at + "." + key + ": expected a number");
-                return fallback;
-            }
-            return it->get<float>();
+            float value = fallback;
+            std::string error;
+            if (it != s.end() && !platform::JsonToReal(*it, value, error))
+                problems.push_back(at + "." + key + ": " + error);
+            return value;
+        };
+        auto whole = [&](const char* key) {
+            auto it = s.find(key);
+            int value = 0;
+            std::string error;
+            if (it != s.end() && !platform::JsonToWhole(*it, value, error))
+                problems.push_back(at + "." + key + ": " + error);
+            return value;
         };
         if (!s.is_object()) {
             problems.push_back(at + ": expected an object");
@@ -50,15 +57,16 @@ std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& do
         step.timeout = number("timeout", 5);
         if (s.contains("press")) {
             step.kind = Step::Kind::Press;
-            step.ball = static_cast<int>(number("press", 0));
+            step.ball = whole("press");
         } else if (s.contains("drag")) {
             step.kind = Step::Kind::Drag;
             const platform::Json& to = s["drag"];
-            if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number()) {
-                problems.push_back(at + ".drag: expected [x, y]");
+            std::string error;
+            if (!to.is_array() || to.size() != 2 || !platform::JsonToReal(to[0], step.to.x, error) ||
+                !platform::JsonToReal(to[1], step.to.y, error)) {
+                problems.push_back(at + ".drag: expected [x, y]" + (error.empty() ? "" : ": " + error));
                 continue;
             }
-            step.to = Vector2(to[0].get<float>(), to[1].get<float>());
             step.seconds = number("seconds", 0.5f);
         } else if (s.contains("release")) {
             step.kind = Step::Kind::Release;
@@ -66,10 +74,11 @@ std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& do
             const platform::Json& w = s["wait"];
             if (w.is_number()) {
                 step.kind = Step::Kind::WaitSeconds;
-                step.seconds = w.get<float>();
+                std::string error;
+                if (!platform::JsonToReal(w, step.seconds, error)) problems.push_back(at + ".wait: " + error);
             } else if (w == "stuck") {
                 step.kind = Step::Kind::WaitStuck;
-                step.ball = static_cast<int>(number("ball", 0));
+                step.ball = whole("ball");
             } else if (w == "won") {
                 step.kind = Step::Kind::WaitWon;
             } else {

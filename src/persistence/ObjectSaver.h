@@ -43,6 +43,13 @@ class ObjectSaver {
         return platform::SaveSerializer::Save(key, record, PathFor<FileNameRecord, T>(key));
     }
 
+    // After a load whose record the caller took only in part (a stored index
+    // it had to refuse): logs `reason` and keeps the file's bytes aside.
+    template <NamedRecord Record>
+    static void KeepAside(const std::string& key, const std::string& reason) {
+        platform::SaveSerializer::KeepAside(GetSavingPathFile<Record>(key), reason);
+    }
+
   private:
     template <class FileNameRecord, class T>
     static std::string PathFor(const std::string& key) {

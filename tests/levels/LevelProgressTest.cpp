@@ -186,12 +186,21 @@ TEST_F(LevelProgressTest, ADamagedSaveFileFallsBackToTheAuthoredRecord) {
     struct Case {
         const char* name;
         const char* file;
+        int idLevel, playerLevel;  // what the start plays
     } cases[] = {
-        {"not JSON", "{\"LevelsData.json\": {\"idLevel\": 4,"},
-        {"not an object", "[1, 2, 3]"},
-        {"record not an object", R"({"LevelsData.json": 7})"},
-        {"wrong field type", R"({"LevelsData.json": {"idLevel": "four", "playerLevel": 9}})"},
-        {"empty file", ""},
+        // Nothing in the file can be used.
+        {"not JSON", "{\"LevelsData.json\": {\"idLevel\": 4,", 1, 2},
+        {"not an object", "[1, 2, 3]", 1, 2},
+        {"record not an object", R"({"LevelsData.json": 7})", 1, 2},
+        {"empty file", "", 1, 2},
+        {"a number beyond a double", R"({"LevelsData.json": {"idLevel": 1e400, "playerLevel": 9}})", 1, 2},
+        // The fields that can be used are kept.
+        {"wrong field type", R"({"LevelsData.json": {"idLevel": "four", "playerLevel": 9}})", 1, 9},
+        {"idLevel past int", R"({"LevelsData.json": {"idLevel": 2147483648, "playerLevel": 9}})", 1, 9},
+        // Indexes outside the catalogue are refused where they are read.
+        {"negative level", R"({"LevelsData.json": {"idLevel": -5, "playerLevel": -3, "randomLevels": false}})", 1, 2},
+        {"level past the catalogue", R"({"LevelsData.json": {"idLevel": 3, "playerLevel": 4}})", 1, 4},
+        {"player level 0", R"({"LevelsData.json": {"idLevel": 2, "playerLevel": 0}})", 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,15 +209,41 @@ TEST_F(LevelProgressTest, ADamagedSaveFileFallsBackToTheAuthoredRecord) {
         log.Clear();
         Start({.totalLevels = 3}, {.idLevel = 1, .playerLevel = 2});
 
-        ExpectProgress(1, 2, false);
-        EXPECT_EQ(levels()->nextID, 2);
+        ExpectProgress(c.idLevel, c.playerLevel, c.idLevel == 2);
+        if (c.idLevel == 1) {
+            EXPECT_EQ(levels()->nextID, 2);
+        }
+        EXPECT_GE(levels()->nextID, 0);
+        EXPECT_LT(levels()->nextID, 3);
         EXPECT_FALSE(log.Errors().empty());
         EXPECT_TRUE(log.Contains("data.DataLevelsData.json.json", true));
+        EXPECT_EQ(data.Read(std::string(kProgressSaveFile) + ".damaged"), c.file) << "the bytes are kept";
 
         // Play goes on and the next win writes a good file.
+        const int next = levels()->nextID;
         levels()->OnWin();
-        EXPECT_EQ(Saved(), Record(2, 3, true));
+        // Either way the catalogue's last entry has been reached: random from now on.
+        EXPECT_EQ(Saved(), Record(next, c.playerLevel + 1, true));
     }
+}
+
+TEST_F(LevelProgressTest, ASaveOfALaterBuildKeepsItsProgressAndItsFields) {
+    data.Write(kProgressSaveFile, R"({"LevelsData.json": {"idLevel": 2, "playerLevel": 5, "coins": 7}})");
+    Start({.totalLevels = 4});
+    ExpectProgress(2, 5, false);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+
+    levels()->OnWin();
+    nlohmann::json expected = Record(3, 6, true);
+    expected["coins"] = 7;
+    EXPECT_EQ(Saved(), expected);
+}
+
+TEST_F(LevelProgressTest, ThePlayerLevelStopsAtTheLargestNumber) {
+    data.Write(kProgressSaveFile, R"({"LevelsData.json": {"idLevel": 0, "playerLevel": 2147483647}})");
+    Start({.totalLevels = 4});
+    levels()->OnWin();
+    EXPECT_EQ(levels()->playerLevel(), 2147483647);
 }
 
 }  // namespace

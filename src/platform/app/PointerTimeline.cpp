@@ -6,6 +6,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
+#include "platform/core/JsonRead.h"
 #include "platform/storage/JsonFile.h"
 
 namespace platform {
@@ -23,28 +24,44 @@ bool PointerTimeline::Save(const std::filesystem::path& file, std::string& error
 }
 
 bool PointerTimeline::Load(const std::filesystem::path& file, PointerTimeline& out, std::string& error) {
-    const JsonFile::ReadResult read = JsonFile::Read(file);
+    const JsonFile::ReadResult read = JsonFile::Read(file, kMaxFileBytes);
     if (!read.ok()) {
         error = file.string() + (read.missing() ? ": no such file" : ": " + read.reason);
         return false;
     }
     const Json& doc = read.json;
-    try {
-        PointerTimeline t;
-        t.seed = doc.at("seed").get<uint64_t>();
-        t.scene = doc.value("scene", std::string());
-        for (const Json& f : doc.at("frames")) {
-            if (!f.is_array() || f.size() != 4) throw std::runtime_error("a frame is [pressed, x, y, seconds]");
-            const float seconds = f[3].get<float>();
-            if (!(seconds >= 0 && seconds < 10)) throw std::runtime_error("a frame's seconds are out of range");
-            t.frames.push_back({f[0].get<int>() != 0, Vector2(f[1].get<float>(), f[2].get<float>()), seconds});
-        }
-        out = std::move(t);
-        return true;
-    } catch (const std::exception& e) {
-        error = file.string() + ": not a pointer timeline (" + e.what() + ")";
+    auto refuse = [&](const std::string& why) {
+        error = file.string() + ": not a pointer timeline (" + why + ")";
         return false;
+    };
+    if (!doc.is_object()) return refuse("expected an object");
+    PointerTimeline t;
+    std::string why;
+    const auto seed = doc.find("seed");
+    if (seed == doc.end()) return refuse("no \"seed\"");
+    if (!JsonToWhole(*seed, t.seed, why)) return refuse("seed: " + why);
+    if (const auto scene = doc.find("scene"); scene != doc.end() && !scene->is_null()) {
+        if (!scene->is_string()) return refuse("scene: expected a text");
+        t.scene = scene->get<std::string>();
     }
+    const auto frames = doc.find("frames");
+    if (frames == doc.end() || !frames->is_array()) return refuse("expected a list of \"frames\"");
+    t.frames.reserve(frames->size());
+    for (size_t i = 0; i < frames->size(); ++i) {
+        const Json& f = (*frames)[i];
+        const std::string at = "frame " + std::to_string(i) + ": ";
+        if (!f.is_array() || f.size() != 4) return refuse(at + "a frame is [pressed, x, y, seconds]");
+        int pressed = 0;
+        Frame frame;
+        if (!JsonToWhole(f[0], pressed, why) || !JsonToReal(f[1], frame.position.x, why) ||
+            !JsonToReal(f[2], frame.position.y, why) || !JsonToReal(f[3], frame.seconds, why))
+            return refuse(at + why);
+        if (!(frame.seconds >= 0 && frame.seconds < 10)) return refuse(at + "its seconds are out of range");
+        frame.pressed = pressed != 0;
+        t.frames.push_back(frame);
+    }
+    out = std::move(t);
+    return true;
 }
 
 void PointerTimeline::Record(Runtime& runtime, std::function<void()> feed) {

@@ -27,6 +27,9 @@ public:
     std::string scene;
     std::vector<Frame> frames;
 
+    // An hour of frames takes a few megabytes; a bigger file is refused unread.
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
     bool Save(const std::filesystem::path& file, std::string& error) const;
     // False, with `error` saying why, for a missing or damaged file.
     static bool Load(const std::filesystem::path& file, PointerTimeline& out, std::string& error);

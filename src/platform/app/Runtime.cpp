@@ -36,6 +36,7 @@ Runtime::Runtime(Options options)
     g_runtime = this;
     if (!options_.dataDir.empty()) DataDirectory::Set(options_.dataDir);
     if (options_.logToFile) Log::SetFile(DataDirectory::Path() / "gloop.log");
+    DataDirectory::RemoveStaleTemporaryFiles();
     Random::InitState(seed_);
     Time::Reset();
     Time::fixedDeltaTime = content_.project().physics.fixedDeltaTime;

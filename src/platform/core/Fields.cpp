@@ -1,12 +1,13 @@
 #include "platform/core/Fields.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
 
-Fields Fields::Reader(const Json& source, RefResolver* resolver) {
-    return Fields(Mode::Read, &source, resolver);
+Fields Fields::Reader(const Json& source, RefResolver* resolver, UnknownKeys unknown) {
+    return Fields(Mode::Read, &source, resolver, unknown);
 }
 Fields Fields::Writer() { return Fields(Mode::Write, nullptr, nullptr); }
 Fields Fields::Lister() { return Fields(Mode::List, nullptr, nullptr); }
@@ -35,8 +36,16 @@ void Fields::ProblemAt(std::string_view field, std::string message) {
     PopPath();
 }
 
+Fields& Fields::Path(std::string_view name, std::string& value) {
+    (*this)(name, value);
+    if (mode_ != Mode::Read || !resolver_ || value.empty() || !source_->contains(name)) return *this;
+    std::string error;
+    if (!resolver_->CheckPath(value, error)) ProblemAt(name, std::move(error));
+    return *this;
+}
+
 void Fields::CheckUnknownKeys(std::initializer_list<std::string_view> alsoAllowed) {
-    if (mode_ != Mode::Read || !source_ || !source_->is_object()) return;
+    if (mode_ != Mode::Read || unknown_ == UnknownKeys::Ignore || !source_ || !source_->is_object()) return;
     for (auto it = source_->begin(); it != source_->end(); ++it) {
         const std::string& key = it.key();
         const bool known = std::find(names_.begin(), names_.end(), key) != names_.end() ||
@@ -57,9 +66,15 @@ bool ReadFloats(const Json& j, float* out, int n, Fields& f) {
         f.Problem("expected a list of " + std::to_string(n) + " numbers");
         return false;
     }
-    for (int i = 0; i < n; ++i)
-        if (!j[i].is_number()) return f.Problem("expected a list of numbers"), false;
-    for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
+    float read[4];
+    for (int i = 0; i < n; ++i) {
+        std::string error;
+        if (!JsonToReal(j[i], read[i], error)) {
+            f.ProblemAt("[" + std::to_string(i) + "]", std::move(error));
+            return false;
+        }
+    }
+    std::copy(read, read + n, out);
     return true;
 }
 
@@ -122,8 +137,14 @@ bool FieldCodec<Color>::Read(const Json& j, Color& c, Fields& f) {
 Json FieldCodec<Color>::Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
 bool FieldCodec<LayerMask>::Read(const Json& j, LayerMask& m, Fields& f) {
-    if (j.is_number_integer()) {
-        m.value = static_cast<uint32_t>(j.get<int64_t>());
+    if (j.is_number()) {
+        // A mask is 32 bits, also when written signed (-1: every layer).
+        int64_t bits = 0;
+        std::string error;
+        if (!JsonToWhole(j, bits, error)) return f.Problem(std::move(error)), false;
+        if (bits < INT32_MIN || bits > UINT32_MAX)
+            return f.Problem(detail::OutOfRange(j, std::to_string(INT32_MIN), std::to_string(UINT32_MAX))), false;
+        m.value = static_cast<uint32_t>(bits);
         return true;
     }
     auto one = [&](const Json& name, uint32_t& bits) {

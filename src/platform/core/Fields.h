@@ -14,15 +14,12 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/JsonRead.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace platform {
-
-using Json = nlohmann::json;
 
 // Resolves references while content is read: {"ref": id}, {"ref": id,
 // "component": type}, {"asset": path}, {"template": path}.
@@ -31,6 +28,8 @@ public:
     virtual ~RefResolver() = default;
     // Null with `error` set when the reference cannot be resolved.
     virtual Object* Resolve(const Json& ref, std::string& error) = 0;
+    // False with `error` set when `path` names no file the content may use.
+    virtual bool CheckPath(std::string_view path, std::string& error) = 0;
 };
 
 class Fields;
@@ -49,9 +48,13 @@ struct FieldProblem {
 class Fields {
 public:
     enum class Mode { Read, Write, List };
+    // Content names only fields that exist; a save may hold fields of a later
+    // build, which an older one must read past (and its writer keeps).
+    enum class UnknownKeys { Problem, Ignore };
 
-    // Reads fields from `source` (an object); unknown keys are problems.
-    static Fields Reader(const Json& source, RefResolver* resolver = nullptr);
+    // Reads fields from `source` (an object); unknown keys are problems unless ignored.
+    static Fields Reader(const Json& source, RefResolver* resolver = nullptr,
+                         UnknownKeys unknown = UnknownKeys::Problem);
     // Writes fields into a fresh object.
     static Fields Writer();
     static Fields Lister();
@@ -76,6 +79,10 @@ public:
         return *this;
     }
 
+    // A text field naming a content file (a texture, a sprite): read like a
+    // text, and while content is read the file must exist inside content/.
+    Fields& Path(std::string_view name, std::string& value);
+
     // After Describe in read mode: reports keys that name no field.
     void CheckUnknownKeys(std::initializer_list<std::string_view> alsoAllowed = {});
 
@@ -94,10 +101,11 @@ public:
     void PopPath();
 
 private:
-    Fields(Mode mode, const Json* source, RefResolver* resolver)
-        : mode_(mode), source_(source), resolver_(resolver) {}
+    Fields(Mode mode, const Json* source, RefResolver* resolver, UnknownKeys unknown = UnknownKeys::Problem)
+        : mode_(mode), unknown_(unknown), source_(source), resolver_(resolver) {}
 
     Mode mode_;
+    UnknownKeys unknown_;
     const Json* source_ = nullptr;
     RefResolver* resolver_ = nullptr;
     Json out_ = Json::object();
@@ -115,7 +123,8 @@ Json WriteRecord(T& record) {
 }
 // Reads what is there; returns the problems (empty when clean).
 template <Described T>
-std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver = nullptr);
+std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver = nullptr,
+                                     Fields::UnknownKeys unknown = Fields::UnknownKeys::Problem);
 
 // ---- codecs ------------------------------------------------------------------
 
@@ -139,14 +148,8 @@ template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct FieldCodec<T> {
     static bool Read(const Json& j, T& v, Fields& f) {
-        if (!j.is_number_integer()) {
-            if (j.is_number_float() && j.get<double>() == static_cast<double>(j.get<int64_t>())) {
-                v = static_cast<T>(j.get<int64_t>());
-                return true;
-            }
-            return f.Problem("expected a whole number"), false;
-        }
-        v = j.get<T>();
+        std::string error;
+        if (!JsonToWhole(j, v, error)) return f.Problem(std::move(error)), false;
         return true;
     }
     static Json Write(const T& v) { return v; }
@@ -156,8 +159,8 @@ template <class T>
     requires std::is_floating_point_v<T>
 struct FieldCodec<T> {
     static bool Read(const Json& j, T& v, Fields& f) {
-        if (!detail::ExpectNumber(j, f)) return false;
-        v = j.get<T>();
+        std::string error;
+        if (!JsonToReal(j, v, error)) return f.Problem(std::move(error)), false;
         return true;
     }
     static Json Write(const T& v) { return v; }
@@ -305,9 +308,9 @@ bool Fields::ReadNested(const Json& j, T& value, std::string_view pathPart) {
 }
 
 template <Described T>
-std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver) {
+std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver, Fields::UnknownKeys unknown) {
     if (!j.is_object()) return {{"", "expected an object"}};
-    Fields f = Fields::Reader(j, resolver);
+    Fields f = Fields::Reader(j, resolver, unknown);
     record.Describe(f);
     f.CheckUnknownKeys();
     return f.problems();

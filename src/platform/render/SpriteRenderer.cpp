@@ -17,7 +17,7 @@ Bounds SpriteRenderer::bounds() const {
 
 void SpriteRenderer::Describe(Fields& f) {
     Renderer::Describe(f);
-    f("sprite", sprite)("color", color)("flipX", flipX)("flipY", flipY);
+    f.Path("sprite", sprite)("color", color)("flipX", flipX)("flipY", flipY);
 }
 
 GLOOP_REGISTER(SpriteRenderer, "SpriteRenderer");

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Registry.h"
 
@@ -82,23 +85,41 @@ const Json* Content::Document(std::string_view path, std::string& error) {
     if (auto it = documents_.find(path); it != documents_.end()) return it->second.get();
     auto file = FilePath(path, error);
     if (!file) return nullptr;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(*file, ec);
+    if (ec) {
+        error = ec == std::errc::no_such_file_or_directory ? "no such content file"
+                                                           : "cannot be read: " + ec.message();
+        return nullptr;
+    }
+    if (size > kMaxDocumentBytes) {
+        error = fmt::format("the file is {} bytes, more than the {} a content file may hold", size,
+                            kMaxDocumentBytes);
+        return nullptr;
+    }
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
-        error = "no such content file";
+        error = "cannot be opened";
         return nullptr;
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = std::make_unique<Json>();
-    try {
-        *doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return nullptr;
-    }
-    const Json* raw = doc.get();
-    documents_.emplace(std::string(path), std::move(doc));
+    std::optional<Json> parsed = ParseJson(text.str(), error);
+    if (!parsed) return nullptr;
+    const Json* raw = documents_.emplace(std::string(path), std::make_unique<Json>(std::move(*parsed)))
+                          .first->second.get();
     return raw;
+}
+
+bool Content::CheckPath(std::string_view path, std::string& error) {
+    const auto file = FilePath(path, error);
+    if (!file) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) {
+        error = "no such content file: \"" + std::string(path) + "\"";
+        return false;
+    }
+    return true;
 }
 
 DataAsset* Content::LoadAsset(std::string_view path, std::string& error) {

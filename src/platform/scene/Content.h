@@ -2,6 +2,7 @@
 // The content folder: JSON documents, data assets and templates, each loaded
 // once and cached; paths may not leave the folder.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,8 +38,10 @@ public:
     // The file for a content path ("scenes/Main.json"); refuses absolute
     // paths and paths that leave the content folder.
     std::optional<std::filesystem::path> FilePath(std::string_view path, std::string& error) const;
-    // Parsed once and cached; null with `error` set on failure.
+    // Parsed once and cached; null with `error` set on failure. Files over
+    // kMaxDocumentBytes are refused unread.
     const Json* Document(std::string_view path, std::string& error);
+    static constexpr std::uintmax_t kMaxDocumentBytes = 16u << 20;
 
     // Data assets and templates by content path; loaded once per run.
     DataAsset* LoadAsset(std::string_view path, std::string& error);
@@ -53,6 +56,8 @@ public:
 
     // Resolves {"asset": path} and {"template": path}.
     Object* Resolve(const Json& ref, std::string& error) override;
+    // The path names a regular file inside the content folder.
+    bool CheckPath(std::string_view path, std::string& error) override;
 
     // Problems met while loading (each also written as an error line).
     const ValidationReport& problems() const { return problems_; }

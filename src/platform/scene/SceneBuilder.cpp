@@ -155,8 +155,10 @@ void SceneBuilder::ApplyObjectProperties(SceneObject& o, const Json& entry, cons
     f("name", name)("active", active)("tag", o.tag)("position", position)("rotation", rotation)(
         "scale", scale);
     if (auto it = entry.find("layer"); it != entry.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) {
-            o.layer = it->get<int>();
+        int layer = -1;
+        std::string ignored;
+        if (JsonToWhole(*it, layer, ignored) && layer >= 0 && layer < 32) {
+            o.layer = layer;
         } else if (it->is_string() && Layers::NameToLayer(it->get<std::string>()) >= 0) {
             o.layer = Layers::NameToLayer(it->get<std::string>());
         } else {

@@ -48,7 +48,7 @@ ValidationReport ValidateContent(Content& content, World& world) {
     for (const std::string& file : ContentFiles(content.root())) {
         if (file == "project.json") continue;  // read when the content was opened
         std::string error;
-        if (Under(file, "assets/") || Under(file, "resources/")) {
+        if (Under(file, "assets/") || Under(file, "resources/") || Under(file, "materials/")) {
             DataAsset* asset = content.LoadAsset(file, error);
             if (!asset) {
                 report.Add({file, "", "", error});

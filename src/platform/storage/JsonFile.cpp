@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -48,9 +49,39 @@ bool SyncFolder(const fs::path& folder, int& error) {
     return ok;
 }
 
+bool ReadBytes(const fs::path& path, std::string& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+// "<name>.damaged", then ".damaged.1", ".damaged.2", ...: the first free name,
+// and the newest taken one (empty when none is).
+struct AsideNames {
+    fs::path free, newest;
+};
+AsideNames NextAsideName(const fs::path& path, std::error_code& ec) {
+    const std::string base = path.string() + ".damaged";
+    AsideNames names{base, {}};
+    for (int n = 1; fs::exists(fs::symlink_status(names.free, ec)); ++n) {
+        names.newest = names.free;
+        names.free = base + "." + std::to_string(n);
+    }
+    if (ec == std::errc::no_such_file_or_directory) ec.clear();
+    return names;
+}
+
 }  // namespace
 
-JsonFile::ReadResult JsonFile::Read(const fs::path& path) {
+JsonFile::ReadResult JsonFile::Read(const fs::path& path, std::uintmax_t maxBytes) {
     ReadResult result;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -64,23 +95,17 @@ JsonFile::ReadResult JsonFile::Read(const fs::path& path) {
         result.reason = "not a regular file";
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.reason = std::string("cannot be opened: ") + std::strerror(errno);
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        result.reason = "the file is " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(maxBytes) + " it may hold";
         return result;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        result.reason = "cannot be read";
-        return result;
-    }
-    try {
-        result.json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        result.json = nullptr;
-        result.reason = std::string("not valid JSON: ") + e.what();
-        return result;
-    }
+    std::string text;
+    if (!ReadBytes(path, text, result.reason)) return result;
+    std::optional<nlohmann::json> parsed = ParseJson(text, result.reason);
+    if (!parsed) return result;
+    result.json = std::move(*parsed);
     result.status = ReadResult::Status::Ok;
     return result;
 }
@@ -138,13 +163,9 @@ bool JsonFile::WriteAtomic(const fs::path& path, const nlohmann::json& json) {
 }
 
 fs::path JsonFile::MoveAside(const fs::path& path) {
-    const std::string base = path.string() + ".damaged";
-    fs::path target = base;
     std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n) {
-        target = base + "." + std::to_string(n);
-    }
-    if (ec && ec != std::errc::no_such_file_or_directory) {
+    const fs::path target = NextAsideName(path, ec).free;
+    if (ec) {
         Log::Error("Could not move {} aside: {}", path.string(), ec.message());
         return {};
     }
@@ -155,6 +176,37 @@ fs::path JsonFile::MoveAside(const fs::path& path) {
         return {};
     }
     return target;
+}
+
+fs::path JsonFile::CopyAside(const fs::path& path) {
+    std::string bytes, error;
+    if (!ReadBytes(path, bytes, error)) {
+        Log::Error("Could not keep a copy of {}: it {}", path.string(), error);
+        return {};
+    }
+    std::error_code ec;
+    const AsideNames names = NextAsideName(path, ec);
+    if (ec) {
+        Log::Error("Could not keep a copy of {}: {}", path.string(), ec.message());
+        return {};
+    }
+    std::string newest;
+    if (!names.newest.empty() && ReadBytes(names.newest, newest, error) && newest == bytes)
+        return names.newest;
+    // O_EXCL: a copy set aside earlier is never replaced.
+    const int fd = ::open(names.free.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("Could not keep a copy of {}: {}", path.string(), ErrnoText(errno));
+        return {};
+    }
+    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(names.free.c_str());
+        Log::Error("Could not keep a copy of {}: {}", path.string(), ErrnoText(writeError));
+        return {};
+    }
+    return names.free;
 }
 
 }  // namespace platform

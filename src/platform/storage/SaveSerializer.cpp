@@ -21,11 +21,26 @@ std::optional<Json> SaveSerializer::ReadKey(const std::string& key, const fs::pa
     auto it = read.json.find(key);
     if (it == read.json.end()) return std::nullopt;
     if (!it->is_object()) {
-        SetAside(file, "the value under \"" + key + "\" is not an object");
+        // The file's other keys are fine: it stays, and the next save replaces this one.
+        KeepAside(file, "the value under \"" + key + "\" is not a record; using defaults");
         return std::nullopt;
     }
     return std::move(*it);
 }
+
+namespace {
+
+// Writes `fresh` over `stored` field by field, down through nested records,
+// so that fields only a later build knows survive an earlier build's save.
+void MergeInto(Json& stored, Json fresh) {
+    if (!stored.is_object() || !fresh.is_object()) {
+        stored = std::move(fresh);
+        return;
+    }
+    for (auto& [name, value] : fresh.items()) MergeInto(stored[name], std::move(value));
+}
+
+}  // namespace
 
 bool SaveSerializer::WriteKey(const std::string& key, Json value, const fs::path& file) {
     Json root = Json::object();
@@ -44,7 +59,7 @@ bool SaveSerializer::WriteKey(const std::string& key, Json value, const fs::path
         Log::Error("Save file {} is damaged ({}); moved it to {} before saving \"{}\"",
                    file.string(), reason, aside.string(), key);
     }
-    root[key] = std::move(value);
+    MergeInto(root[key], std::move(value));
     return JsonFile::WriteAtomic(file, root);
 }
 
@@ -56,6 +71,15 @@ void SaveSerializer::SetAside(const fs::path& file, const std::string& reason) {
     } else {
         Log::Error("Save file {} is damaged ({}); moved it to {} and using defaults", file.string(),
                    reason, aside.string());
+    }
+}
+
+void SaveSerializer::KeepAside(const fs::path& file, const std::string& reason) {
+    const fs::path copy = JsonFile::CopyAside(file);
+    if (copy.empty()) {
+        Log::Error("Save file {}: {}; its bytes could not be copied aside", file.string(), reason);
+    } else {
+        Log::Error("Save file {}: {}; its bytes are kept in {}", file.string(), reason, copy.string());
     }
 }
 

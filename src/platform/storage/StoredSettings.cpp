@@ -1,9 +1,8 @@
 #include "platform/storage/StoredSettings.h"
 
-#include <climits>
-#include <cstdint>
 #include <map>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
 #include "platform/storage/DataDirectory.h"
@@ -28,31 +27,21 @@ Store& S() {
     return s;
 }
 
-bool AsInt(const nlohmann::json& j, int& out) {
-    if (j.is_number_unsigned()) {
-        const uint64_t v = j.get<uint64_t>();
-        if (v > static_cast<uint64_t>(INT_MAX)) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (j.is_number_integer()) {
-        const int64_t v = j.get<int64_t>();
-        if (v < INT_MIN || v > INT_MAX) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    return false;
-}
-
-// Empty string when the document is a proper store, else why not.
+// Takes every value that is a whole number in range; the others are listed
+// (empty when all were taken).
 std::string Parse(const nlohmann::json& j, std::map<std::string, int>& values) {
-    if (!j.is_object()) return "not a JSON object";
+    std::string refused;
     for (auto it = j.begin(); it != j.end(); ++it) {
         int v = 0;
-        if (!AsInt(*it, v)) return "the value of \"" + it.key() + "\" is not a whole number";
-        values[it.key()] = v;
+        std::string error;
+        if (JsonToWhole(*it, v, error)) {
+            values[it.key()] = v;
+        } else {
+            if (!refused.empty()) refused += "; ";
+            refused += "\"" + it.key() + "\": " + error;
+        }
     }
-    return {};
+    return refused;
 }
 
 void SetAside(Store& s, const std::string& reason) {
@@ -77,10 +66,17 @@ Store& Loaded() {
     s.damagedInPlace = false;
     const JsonFile::ReadResult read = JsonFile::Read(s.file);
     if (read.missing()) return s;
-    std::string reason = read.damaged() ? read.reason : Parse(read.json, s.values);
-    if (!reason.empty()) {
-        s.values.clear();
-        SetAside(s, reason);
+    if (read.damaged() || !read.json.is_object()) {
+        SetAside(s, read.damaged() ? read.reason : "not a JSON object");
+        return s;
+    }
+    // One bad value costs only its key: the others are kept, and so are the
+    // file's bytes, before the next change rewrites it.
+    const std::string refused = Parse(read.json, s.values);
+    if (!refused.empty()) {
+        const fs::path copy = JsonFile::CopyAside(s.file);
+        Log::Error("Stored settings {}: values that cannot be used ({}) are left out{}", s.file.string(),
+                   refused, copy.empty() ? "" : "; the file's bytes are kept in " + copy.string());
     }
     return s;
 }

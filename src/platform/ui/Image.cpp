@@ -11,7 +11,7 @@ GLOOP_REGISTER(Image, "UI.Image");
 
 void Image::Describe(Fields& f) {
     Graphic::Describe(f);
-    f("sprite", sprite)("imageType", type)("fillMethod", fillMethod)("fillOrigin", fillOrigin)(
+    f.Path("sprite", sprite)("imageType", type)("fillMethod", fillMethod)("fillOrigin", fillOrigin)(
         "fillAmount", fillAmount)("cornerRadius", cornerRadius);
 }
 

@@ -129,7 +129,7 @@ TEST_F(ValidateTest, CleanContentHasNoProblems) {
 TEST_F(ValidateTest, ReportsPreciseProblems) {
     struct Case {
         const char* file;
-        const char* text;
+        std::string text;
         const char* expected;
     } cases[] = {
         {"scenes/Main.json", R"({"objects": [{"id": "r", "components": [{"type": "test.Recorder", "label": 3}]}]})",
@@ -150,6 +150,24 @@ TEST_F(ValidateTest, ReportsPreciseProblems) {
          "assets/Broken.json: -: -: \"NoSuchAsset\" is not a known data asset type"},
         {"scenes/Main.json", "{ not json",
          "scenes/Main.json: -: -: not valid JSON"},
+        // Numbers: beyond a double the file cannot be read; beyond the field's type it is refused.
+        {"scenes/Main.json", R"({"objects": [{"id": "r", "position": [1e400, 0, 0]}]})",
+         "scenes/Main.json: -: -: holds a number that cannot be read"},
+        {"scenes/Main.json", R"({"objects": [{"id": "r", "position": [0, 1e39, 0]}]})",
+         "scenes/Main.json: r: position[1]: 1e+39 is out of range"},
+        {"scenes/Main.json", R"({"objects": [{"id": "r", "layer": 4294967297}]})",
+         "scenes/Main.json: r: layer: no layer 4294967297"},
+        {"scenes/Main.json", R"({"objects": [{"id": "r", "components": [{"type": "test.Recorder", "recordUpdates": 2}]}]})",
+         "scenes/Main.json: r: test.Recorder.recordUpdates: expected true or false"},
+        {"scenes/Main.json", std::string(300, '[') + std::string(300, ']'),
+         "scenes/Main.json: -: -: nested deeper than 256 levels"},
+        // Every file a content file names is checked, not only when it is drawn.
+        {"materials/Picture.json", R"({"type": "Material", "_BaseMap": "../../etc/passwd"})",
+         "materials/Picture.json: Picture: _BaseMap: the content path \"../../etc/passwd\" leaves the content folder"},
+        {"materials/Picture.json", R"({"type": "Material", "_BaseMap": "textures/missing.png"})",
+         "materials/Picture.json: Picture: _BaseMap: no such content file: \"textures/missing.png\""},
+        {"scenes/Main.json", R"({"objects": [{"id": "r", "components": [{"type": "SpriteRenderer", "sprite": "/etc/passwd"}]}]})",
+         "scenes/Main.json: r: SpriteRenderer.sprite: the content path \"/etc/passwd\" is absolute"},
     };
     for (const Case& c : cases) {
         const auto lines = Check(c.file, c.text);

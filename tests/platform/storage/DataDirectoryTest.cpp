@@ -1,5 +1,6 @@
 #include "platform/storage/DataDirectory.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/StaticState.h"
+#include "platform/storage/TempFolder.h"
 
 namespace {
 
@@ -80,6 +82,42 @@ TEST_F(DataDirectoryTest, ResetForgetsTheCommandLinePath) {
     DataDirectory::Set("/cli");
     platform::StaticState::ResetAll();
     EXPECT_EQ(DataDirectory::Path(), std::filesystem::path("/gloop"));
+}
+
+}  // namespace
+
+namespace {
+
+// Interrupted saves leave "<name>.tmp.XXXXXX" behind; a run removes those
+// nobody has touched for a while, and nothing else.
+TEST_F(DataDirectoryTest, StaleTemporaryFilesOfInterruptedSavesAreRemoved) {
+    namespace fs = std::filesystem;
+    storage_test::TempFolder temp;
+    DataDirectory::Set(temp.path());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Case {
+        const char* file;
+        bool stale;   // untouched for five minutes
+        bool removed;
+    };
+    const Case cases[] = {
+        {"settings.json.tmp.a1B2c3", true, true},
+        {"data/data.DataLevelsData.json.json.tmp.XyZ789", true, true},
+        // A save in flight right now (another process) is left alone.
+        {"data/data.DataLevelsData.json.json.tmp.fresh1", false, false},
+        // Not the temporary files of a save.
+        {"data/data.DataLevelsData.json.json", true, false},
+        {"data/notes.tmp.txt", true, false},
+        {"data/x.tmp.toolong7", true, false},
+        {"gloop.log", true, false},
+        {"deeper/settings.json.tmp.a1B2c3", true, false},
+    };
+    for (const Case& c : cases) {
+        storage_test::WriteBytes(temp.path() / c.file, "x");
+        if (c.stale) fs::last_write_time(temp.path() / c.file, old);
+    }
+    EXPECT_EQ(DataDirectory::RemoveStaleTemporaryFiles(), 2);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(temp.path() / c.file), !c.removed) << c.file;
 }
 
 }  // namespace

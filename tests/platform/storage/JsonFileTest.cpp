@@ -161,3 +161,34 @@ TEST_F(JsonFileTest, MoveAsideOfAMissingFileFailsWithAnErrorLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JsonFileTest, AFileOverTheLimitIsDamagedWithoutBeingRead) {
+    const fs::path file = dir() / "big.json";
+    WriteBytes(file, "[" + std::string(100, ' ') + "1]");
+    EXPECT_TRUE(JsonFile::Read(file, 200).ok());
+    const JsonFile::ReadResult read = JsonFile::Read(file, 50);
+    EXPECT_TRUE(read.damaged());
+    EXPECT_NE(read.reason.find("103 bytes, more than the 50"), std::string::npos) << read.reason;
+    EXPECT_EQ(JsonFile::kMaxSaveBytes, 8u << 20);
+}
+
+TEST_F(JsonFileTest, CopyAsideKeepsTheFileAndOneCopyPerDistinctContent) {
+    const fs::path file = dir() / "save.json";
+    WriteBytes(file, "first");
+    EXPECT_EQ(JsonFile::CopyAside(file), dir() / "save.json.damaged");
+    // The same bytes again: the copy already made serves.
+    EXPECT_EQ(JsonFile::CopyAside(file), dir() / "save.json.damaged");
+    WriteBytes(file, "second");
+    EXPECT_EQ(JsonFile::CopyAside(file), dir() / "save.json.damaged.1");
+    EXPECT_EQ(ReadBytes(file), "second");
+    EXPECT_EQ(ReadBytes(dir() / "save.json.damaged"), "first");
+    EXPECT_EQ(ReadBytes(dir() / "save.json.damaged.1"), "second");
+
+    Log::Capture log;
+    EXPECT_TRUE(JsonFile::CopyAside(dir() / "absent.json").empty());
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+}  // namespace

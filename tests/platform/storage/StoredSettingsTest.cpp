@@ -90,6 +90,8 @@ TEST_F(StoredSettingsTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         {"text value", R"({"tutorial": "yes"})"},
         {"fraction", R"({"tutorial": 1.5})"},
         {"beyond the int range", R"({"tutorial": 10000000000})"},
+        {"beyond a double", R"({"tutorial": 1e400})"},
+        {"nested too deep", R"({"tutorial": 1, "x": )" + std::string(300, '[') + std::string(300, ']') + "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +114,30 @@ TEST_F(StoredSettingsTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(platform::JsonFile::Read(file).json, (nlohmann::json{{"tutorial", 2}}));
         EXPECT_EQ(ReadBytes(aside), c.bytes);
     }
+}
+
+// One value that cannot be used costs only its own key.
+TEST_F(StoredSettingsTest, AValueThatCannotBeUsedIsLeftOutAndTheOthersKept) {
+    storage_test::TempFolder temp;
+    platform::StaticState::ResetAll();
+    platform::DataDirectory::Set(temp.path());
+    const fs::path file = temp.path() / "settings.json";
+    const std::string bytes = R"({"tutorial": 2147483648, "level id": 3, "sound": "on"})";
+    WriteBytes(file, bytes);
+
+    Log::Capture log;
+    EXPECT_FALSE(StoredSettings::HasKey("tutorial"));
+    EXPECT_FALSE(StoredSettings::HasKey("sound"));
+    EXPECT_EQ(StoredSettings::GetInt("level id"), 3);
+    const std::vector<std::string> errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"tutorial\": 2147483648 is out of range"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"sound\""), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadBytes(temp.path() / "settings.json.damaged"), bytes);
+    EXPECT_EQ(ReadBytes(file), bytes) << "nothing is rewritten before a change";
+
+    EXPECT_TRUE(StoredSettings::SetInt("tutorial", 1));
+    EXPECT_EQ(platform::JsonFile::Read(file).json, (nlohmann::json{{"level id", 3}, {"tutorial", 1}}));
 }
 
 }  // namespace
