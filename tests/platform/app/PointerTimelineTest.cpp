@@ -56,15 +56,30 @@ TEST_F(PointerTimelineTest, AReplayedRunSeesWhatTheRecordedOneSaw) {
 
 TEST_F(PointerTimelineTest, DamagedOrMissingFilesAreRefusedWithAReason) {
     struct Case {
-        const char* text;
-    } cases[] = {{"not json"}, {R"({"seed": 1})"}, {R"({"seed": 1, "frames": [[1, 2]]})"},
-                 {R"({"seed": 1, "frames": [[1, 2, 3, -1]]})"}};
+        std::string text;
+        const char* reasonPart;
+    } cases[] = {
+        {"not json", "not valid JSON"},
+        {"[1, 2]", "expected an object"},
+        {R"({"seed": 1})", "frames"},
+        {R"({"seed": 1, "frames": [[1, 2]]})", "frame 0: a frame is"},
+        {R"({"seed": 1, "frames": [[1, 2, 3, -1]]})", "seconds are out of range"},
+        // Numbers beyond what their field holds are refused, never wrapped or made infinite.
+        {R"({"seed": 1, "frames": [[1e400, 2, 3, 0.1]]})", "number"},
+        {R"({"seed": -1, "frames": []})", "seed: -1 is out of range"},
+        {R"({"seed": 1e30, "frames": []})", "seed: 1e+30 is out of range"},
+        {R"({"seed": 1, "frames": [[1e10, 2, 3, 0.1]]})", "frame 0: 10000000000.0 is out of range"},
+        {R"({"seed": 1, "frames": [[1, 1e39, 3, 0.1]]})", "frame 0: 1e+39 is out of range"},
+        {R"({"seed": 1, "frames": [[1, 2, 3, "0.1"]]})", "frame 0: expected a number"},
+        {R"({"seed": 1, "scene": 5, "frames": []})", "scene: expected a text"},
+        {R"({"seed": 1, "frames": )" + std::string(300, '[') + std::string(300, ']') + "}", "nested deeper"},
+    };
     for (const Case& c : cases) {
         data.Write("bad.json", c.text);
         PointerTimeline t;
         std::string error;
         EXPECT_FALSE(PointerTimeline::Load(data.path() / "bad.json", t, error)) << c.text;
-        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
     }
     PointerTimeline t;
     std::string error;
