@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -83,50 +86,61 @@ std::string Nested(int depth) {
 
 // ---- the game as a subprocess ------------------------------------------------
 
-struct GameRun {
-    bool finished = false;
-    int status = 0;
+// One headless start of the game binary on a data folder.
+class GameRun {
+public:
+    explicit GameRun(const fs::path& dataDir) {
+        std::vector<std::string> args = {GLOOP_BINARY, "--headless", "--frames",
+                                         "90",         "--data-dir", dataDir.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The log file is what is read; the echo on stderr would only clutter the output.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~GameRun() {
+        if (!running()) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // True once the game has ended (or never started); kills it past the deadline.
+    bool Poll() {
+        if (!running()) return true;
+        if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+            finished_ = true;
+        } else if (std::chrono::steady_clock::now() > deadline_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        return !running();
+    }
+    bool Clean() const { return finished_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
     std::string Describe() const {
-        if (!finished) return "did not finish";
-        if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
-        if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+        if (!finished_) return "did not start or finish";
+        if (WIFEXITED(status_)) return "exit code " + std::to_string(WEXITSTATUS(status_));
+        if (WIFSIGNALED(status_)) return "signal " + std::to_string(WTERMSIG(status_));
         return "unknown end";
     }
-    bool Clean() const { return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-};
 
-GameRun StartGame(const fs::path& dataDir) {
-    std::vector<std::string> args = {GLOOP_BINARY, "--headless", "--frames",
-                                     "90",         "--data-dir", dataDir.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The log file is what is read; the echo on stderr would only clutter the output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    GameRun run;
-    if (error != 0) return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!run.finished) {
-        const pid_t done = ::waitpid(pid, &run.status, WNOHANG);
-        if (done == pid) {
-            run.finished = true;
-        } else if (done < 0 || std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            break;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    return run;
-}
+private:
+    bool running() const { return pid_ > 0 && !finished_; }
+
+    pid_t pid_ = -1;
+    bool finished_ = false;
+    int status_ = 0;
+    const std::chrono::steady_clock::time_point deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::seconds(120);
+};
 
 // ---- making and recognising the damage ---------------------------------------
 
@@ -225,6 +239,36 @@ void ExpectProgressRead(const fs::path& file, const std::string& bytes) {
     EXPECT_EQ(loaded.idLevel, stored.value("idLevel", defaults.idLevel));
     EXPECT_EQ(loaded.playerLevel, stored.value("playerLevel", defaults.playerLevel));
     EXPECT_EQ(loaded.randomLevels, stored.value("randomLevels", defaults.randomLevels));
+}
+
+// The game's run and what became of the file the row damaged.
+void CheckWhatBecameOfIt(const Case& c, const fs::path& dataDir, const fs::path& file,
+                         const GameRun& game) {
+    EXPECT_TRUE(game.Clean()) << "the game: " << game.Describe();
+    const std::vector<fs::path> aside = SetAsideCopies(file);
+    const std::vector<std::string> named = ErrorsNaming(dataDir / "gloop.log", file);
+    const bool inPlace = IsTheDamage(c, file, file);
+    const bool movedAside = aside.size() == 1 && IsTheDamage(c, aside[0], file);
+    EXPECT_LE(aside.size(), 1u) << "one damaged file, one copy set aside";
+    switch (c.expect) {
+        case Expect::SetAside:
+            EXPECT_TRUE(movedAside) << "not set aside as it was";
+            EXPECT_FALSE(named.empty()) << "the log does not name " << file.string();
+            break;
+        case Expect::Kept:
+            EXPECT_TRUE(inPlace) << "not left as it was";
+            EXPECT_TRUE(aside.empty()) << "set aside as " << aside[0].filename().string();
+            for (const std::string& line : named)
+                EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
+            if (c.file == SaveFile::Progress && inPlace) ExpectProgressRead(file, c.bytes);
+            break;
+        case Expect::NotLost:
+            EXPECT_TRUE(inPlace || movedAside) << "its bytes are gone";
+            if (movedAside) {
+                EXPECT_FALSE(named.empty()) << "set aside silently: the log does not name it";
+            }
+            break;
+    }
 }
 
 // ---- the real saves, as the game writes them ------------------------------
@@ -383,47 +427,48 @@ TEST_F(DamagedSavesTest, TheGameStartsOnEveryDamagedSaveAndKeepsItsBytes) {
     const testing::TestResult* result =
         testing::UnitTest::GetInstance()->current_test_info()->result();
     std::vector<std::string> failedRows;
+
+    struct Row {
+        const Case& c;
+        storage_test::TempFolder data;
+        fs::path file;
+        std::unique_ptr<GameRun> game;
+    };
+    auto check = [&](Row& r) {
+        const std::string row = std::string(r.c.what) + " (" + NameOf(r.c.file) + ")";
+        SCOPED_TRACE(row);
+        const int partsBefore = result->total_part_count();
+        CheckWhatBecameOfIt(r.c, r.data.path(), r.file, *r.game);
+        if (result->total_part_count() != partsBefore) failedRows.push_back(row);
+    };
+
+    // A few games at a time: a sanitized start takes a fifth of a second.
+    const size_t parallel = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    std::list<Row> running;
+    auto finishOne = [&] {
+        for (;;) {
+            for (auto it = running.begin(); it != running.end(); ++it) {
+                if (!it->game->Poll()) continue;
+                check(*it);
+                running.erase(it);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
     for (const Case& c : cases) {
         if (c.shape == Shape::NoAccess && root) {
             std::cout << "[ SKIPPED  ] as root: " << c.what << "\n";
             continue;
         }
-        const std::string row = std::string(c.what) + " (" + NameOf(c.file) + ")";
-        SCOPED_TRACE(row);
-        const int partsBefore = result->total_part_count();
-
-        storage_test::TempFolder data;
-        const fs::path file = data.path() / NameOf(c.file);
-        MakeDamage(c, file);
-        const GameRun run = StartGame(data.path());
-        EXPECT_TRUE(run.Clean()) << "the game: " << run.Describe();
-
-        const std::vector<fs::path> aside = SetAsideCopies(file);
-        const std::vector<std::string> named = ErrorsNaming(data.path() / "gloop.log", file);
-        const bool inPlace = IsTheDamage(c, file, file);
-        const bool movedAside = aside.size() == 1 && IsTheDamage(c, aside[0], file);
-        EXPECT_LE(aside.size(), 1u) << "one damaged file, one copy set aside";
-        switch (c.expect) {
-            case Expect::SetAside:
-                EXPECT_TRUE(movedAside) << "not set aside as it was";
-                EXPECT_FALSE(named.empty()) << "the log does not name " << file.string();
-                break;
-            case Expect::Kept:
-                EXPECT_TRUE(inPlace) << "not left as it was";
-                EXPECT_TRUE(aside.empty()) << "set aside as " << aside[0].filename().string();
-                for (const std::string& line : named)
-                    EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
-                if (c.file == SaveFile::Progress && inPlace) ExpectProgressRead(file, c.bytes);
-                break;
-            case Expect::NotLost:
-                EXPECT_TRUE(inPlace || movedAside) << "its bytes are gone";
-                if (movedAside) {
-                    EXPECT_FALSE(named.empty()) << "set aside silently: the log does not name it";
-                }
-                break;
-        }
-        if (result->total_part_count() != partsBefore) failedRows.push_back(row);
+        if (running.size() >= parallel) finishOne();
+        Row& r = running.emplace_back(c);
+        r.file = r.data.path() / NameOf(c.file);
+        MakeDamage(c, r.file);
+        r.game = std::make_unique<GameRun>(r.data.path());
     }
+    while (!running.empty())
+        finishOne();
     if (!failedRows.empty()) {
         std::string list;
         for (const std::string& r : failedRows)
