@@ -5,6 +5,7 @@
 // names the object, its type and the call, and the engine goes on with the
 // next call.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,24 @@ void CallGuarded(const Object* who, std::string_view call, std::string_view abou
         std::forward<F>(f)();
     } catch (...) {
         detail::ReportThrown(who, call, about);
+    }
+}
+
+// Calls each(i) for i in [0, n) inside one guarded region, so that a pass
+// over many behaviours pays nothing per call (a guard around each call
+// costs a stack frame each). When each(i) throws, the error line names
+// who(i) and the pass goes on with i + 1.
+template <class Each, class Who>
+void ForEachGuarded(size_t n, std::string_view call, Each&& each, Who&& who) noexcept {
+    size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i)
+                each(i);
+        } catch (...) {
+            detail::ReportThrown(who(i), call, {});
+            ++i;
+        }
     }
 }
 

@@ -386,17 +386,31 @@ void World::ForEachActive(const std::function<void(Behaviour&)>& fn) {
     }
 }
 
+template <class F>
+void World::RunPass(std::string_view call, F&& f) {
+    IterationGuard guard(iterating_);
+    // Slots are never moved during a pass (compaction waits), so an index
+    // still names the behaviour that threw.
+    ForEachGuarded(
+        behaviours_.size(), call,
+        [&](size_t i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->enableCalled_) f(*b);
+        },
+        [&](size_t i) { return behaviours_[i]; });
+}
+
 void World::RunFixedUpdate() {
-    ForEachActive([](Behaviour& b) { CallGuarded(&b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
+    RunPass("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
 }
 void World::RunUpdate() {
-    ForEachActive([](Behaviour& b) { CallGuarded(&b, "Update", [&] { b.Update(); }); });
+    RunPass("Update", [](Behaviour& b) { b.Update(); });
 }
 void World::RunLateUpdate() {
-    ForEachActive([](Behaviour& b) { CallGuarded(&b, "LateUpdate", [&] { b.LateUpdate(); }); });
+    RunPass("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 }
 void World::RunGUI() {
-    ForEachActive([](Behaviour& b) { CallGuarded(&b, "OnGUI", [&] { b.OnGUI(); }); });
+    RunPass("OnGUI", [](Behaviour& b) { b.OnGUI(); });
 }
 
 void World::AddInvoke(Behaviour* owner, std::string_view name, float seconds,

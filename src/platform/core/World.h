@@ -91,6 +91,7 @@ public:
     void RunDueInvokes();
     // Calls fn for every live, started, active and enabled behaviour, in
     // creation order (behaviours created meanwhile wait for the next pass).
+    // Unguarded: an exception from fn leaves the pass.
     void ForEachActive(const std::function<void(Behaviour&)>& fn);
 
     RoutineScheduler& routines() { return routines_; }
@@ -147,6 +148,9 @@ private:
         return entry.items;
     }
     void Touch() { ++structureVersion_; }
+    // One guarded pass of `call` (as ForEachActive picks the behaviours).
+    template <class F>
+    void RunPass(std::string_view call, F&& f);
 
     void Activate(SceneObject& o);
     void Deactivate(SceneObject& o);
