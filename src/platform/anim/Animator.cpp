@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/IAnimationEventReceiver.h"
+#include "platform/core/CallGuard.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -144,7 +145,8 @@ void Animator::RaiseEvents(const AnimationClip& clip, float from, float to, bool
             if (!receiver || !behaviour || !behaviour->IsAlive() ||
                 !behaviour->isActiveAndEnabled())
                 continue;
-            receiver->OnAnimationEvent(e.functionName);
+            CallGuarded(behaviour, "OnAnimationEvent", e.functionName,
+                        [&] { receiver->OnAnimationEvent(e.functionName); });
         }
         // A receiver may have moved the animator on (Play from inside an event).
         if (!IsAlive() || currentClip() != &clip) return;

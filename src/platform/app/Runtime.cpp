@@ -3,11 +3,13 @@
 #include <cassert>
 #include <random>
 
+#include "platform/core/CallGuard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Visibility.h"
+#include "platform/scene/Registry.h"
 #include "platform/storage/DataDirectory.h"
 
 namespace platform {
@@ -34,6 +36,8 @@ Runtime::Runtime(Options options)
       scenes_(world_, content_) {
     assert(!g_runtime);
     g_runtime = this;
+    // Error lines from guarded calls name types as content does.
+    SetTypeNamer(&Registry::NameOf);
     if (!options_.dataDir.empty()) DataDirectory::Set(options_.dataDir);
     if (options_.logToFile) Log::SetFile(DataDirectory::Path() / "gloop.log");
     DataDirectory::RemoveStaleTemporaryFiles();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/CallGuard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -127,13 +128,15 @@ void World::Activate(SceneObject& o) {
 void World::AwakeAndEnable(Behaviour& b) {
     SceneObject& o = *b.gameObject();
     if (!o.activeInHierarchy_) return;
+    // The flags are set before each call, so a call that throws still
+    // counts as made and the behaviour goes on through its life cycle.
     if (!b.awoken_) {
         b.awoken_ = true;
-        b.Awake();
+        CallGuarded(&b, "Awake", [&] { b.Awake(); });
     }
     if (b.enabled_ && !b.enableCalled_ && o.activeInHierarchy_ && b.IsAlive()) {
         b.enableCalled_ = true;
-        b.OnEnable();
+        CallGuarded(&b, "OnEnable", [&] { b.OnEnable(); });
         if (!b.started_) pendingStart_.push_back(&b);
     }
 }
@@ -141,7 +144,7 @@ void World::AwakeAndEnable(Behaviour& b) {
 void World::DisableBehaviour(Behaviour& b) {
     if (!b.enableCalled_) return;
     b.enableCalled_ = false;
-    b.OnDisable();
+    CallGuarded(&b, "OnDisable", [&] { b.OnDisable(); });
 }
 
 void World::Deactivate(SceneObject& o) {
@@ -250,7 +253,8 @@ void World::DestroyTree(SceneObject& root, bool lifeCycle) {
         for (SceneObject* o : tree) {
             for (size_t i = 0; i < o->components_.size(); ++i) {
                 auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
-                if (b && b->awoken_ && b->IsAlive()) b->OnDestroy();
+                if (b && b->awoken_ && b->IsAlive())
+                    CallGuarded(b, "OnDestroy", [b] { b->OnDestroy(); });
             }
         }
     }
@@ -280,7 +284,7 @@ void World::DestroyComponent(Component& c, bool lifeCycle) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (lifeCycle) {
             DisableBehaviour(*b);
-            if (b->awoken_) b->OnDestroy();
+            if (b->awoken_) CallGuarded(b, "OnDestroy", [b] { b->OnDestroy(); });
         }
         Unregister(*b);
     }
@@ -369,7 +373,7 @@ void World::RunStarts() {
         Behaviour* b = r.get();
         if (!b || b->started_ || !b->enableCalled_) continue;
         b->started_ = true;
-        b->Start();
+        CallGuarded(b, "Start", [b] { b->Start(); });
     }
 }
 
@@ -382,17 +386,31 @@ void World::ForEachActive(const std::function<void(Behaviour&)>& fn) {
     }
 }
 
+template <class F>
+void World::RunPass(std::string_view call, F&& f) {
+    IterationGuard guard(iterating_);
+    // Slots are never moved during a pass (compaction waits), so an index
+    // still names the behaviour that threw.
+    ForEachGuarded(
+        behaviours_.size(), call,
+        [&](size_t i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->enableCalled_) f(*b);
+        },
+        [&](size_t i) { return behaviours_[i]; });
+}
+
 void World::RunFixedUpdate() {
-    ForEachActive([](Behaviour& b) { b.FixedUpdate(); });
+    RunPass("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
 }
 void World::RunUpdate() {
-    ForEachActive([](Behaviour& b) { b.Update(); });
+    RunPass("Update", [](Behaviour& b) { b.Update(); });
 }
 void World::RunLateUpdate() {
-    ForEachActive([](Behaviour& b) { b.LateUpdate(); });
+    RunPass("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 }
 void World::RunGUI() {
-    ForEachActive([](Behaviour& b) { b.OnGUI(); });
+    RunPass("OnGUI", [](Behaviour& b) { b.OnGUI(); });
 }
 
 void World::AddInvoke(Behaviour* owner, std::string_view name, float seconds,
@@ -429,8 +447,10 @@ void World::RunDueInvokes() {
                                [&](const DelayedCall& c) { return c.order == order; });
         if (it == invokes_.end() || it->cancelled) continue;
         it->cancelled = true;  // runs once
+        // Moved out: the call may add delayed calls, which moves the list.
         auto fn = std::move(it->fn);
-        fn();
+        const std::string name = std::move(it->name);
+        CallGuarded(it->owner, "Invoke", name, fn);
     }
     std::erase_if(invokes_, [](const DelayedCall& c) { return c.cancelled; });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Owns every scene object, drives the life cycle in creation order, and holds
-// the routines, delayed calls and deferred destroys.
+// the routines, delayed calls and deferred destroys. Every call into a
+// behaviour is guarded (CallGuard.h): one that throws is logged and ends, and
+// the life cycle goes on as if it had returned.
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +35,9 @@ public:
     // Start. `parent` may be null (a root of scene `sceneHandle`).
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr, int sceneHandle = 0);
     // Takes a dormant tree into the world: objects active in the hierarchy
-    // get Awake then OnEnable, object by object, component by component.
+    // get Awake then OnEnable, object by object, component by component. A
+    // behaviour whose Awake or OnEnable throws still counts as woken (and
+    // enabled) and gets its Start.
     void Wake(SceneObject* root);
     // Several trees at once (a scene): all take their active state before
     // any Awake runs.
@@ -42,7 +46,8 @@ public:
     SceneObject* Spawn(std::string name, Transform* parent = nullptr);
 
     // Deferred to the end of the current phase. Destroying a scene object
-    // destroys its children; destroying a component removes it.
+    // destroys its children; destroying a component removes it, also when
+    // an OnDisable or OnDestroy throws.
     void Destroy(Object* object);
     // Runs the pending destroys (also those queued while destroying).
     void FlushDestroys();
@@ -86,11 +91,13 @@ public:
     void RunDueInvokes();
     // Calls fn for every live, started, active and enabled behaviour, in
     // creation order (behaviours created meanwhile wait for the next pass).
+    // Unguarded: an exception from fn leaves the pass.
     void ForEachActive(const std::function<void(Behaviour&)>& fn);
 
     RoutineScheduler& routines() { return routines_; }
 
-    // Delayed calls.
+    // Delayed calls; one that throws is logged as the owner's
+    // Invoke("name").
     void AddInvoke(Behaviour* owner, std::string_view name, float seconds, std::function<void()> fn);
     void CancelInvoke(const Behaviour* owner, std::string_view name);  // "" cancels all
     bool IsInvoking(const Behaviour* owner, std::string_view name) const;
@@ -141,6 +148,9 @@ private:
         return entry.items;
     }
     void Touch() { ++structureVersion_; }
+    // One guarded pass of `call` (as ForEachActive picks the behaviours).
+    template <class F>
+    void RunPass(std::string_view call, F&& f);
 
     void Activate(SceneObject& o);
     void Deactivate(SceneObject& o);

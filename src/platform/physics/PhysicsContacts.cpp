@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/CallGuard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -157,12 +158,13 @@ void PhysicsWorld::DeliverTrigger(const Pair& p, int kind) {
     auto send = [&](Collider& self, Collider& other) {
         for (const Ref<Behaviour>& r : Listeners(self)) {
             if (!r || !r->isActiveAndEnabled() || !other.IsAlive() || !self.registered_) continue;
+            Behaviour* b = r.get();
             if (kind == kEnter)
-                r->OnTriggerEnter(&other);
+                CallGuarded(b, "OnTriggerEnter", [&] { b->OnTriggerEnter(&other); });
             else if (kind == kStay)
-                r->OnTriggerStay(&other);
+                CallGuarded(b, "OnTriggerStay", [&] { b->OnTriggerStay(&other); });
             else
-                r->OnTriggerExit(&other);
+                CallGuarded(b, "OnTriggerExit", [&] { b->OnTriggerExit(&other); });
         }
     };
     send(*p.a, *p.b);
@@ -195,10 +197,11 @@ void PhysicsWorld::DeliverCollision(const Pair& p, bool enter) {
         const Collision c = make(self, other, flip);
         for (const Ref<Behaviour>& r : Listeners(self)) {
             if (!r || !r->isActiveAndEnabled() || !other.IsAlive() || !self.registered_) continue;
+            Behaviour* b = r.get();
             if (enter)
-                r->OnCollisionEnter(c);
+                CallGuarded(b, "OnCollisionEnter", [&] { b->OnCollisionEnter(c); });
             else
-                r->OnCollisionExit(c);
+                CallGuarded(b, "OnCollisionExit", [&] { b->OnCollisionExit(c); });
         }
     };
     send(*p.a, *p.b, false);

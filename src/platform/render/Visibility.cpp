@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/CallGuard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -96,9 +97,9 @@ void Visibility::Update(World& world) {
         for (Behaviour* b : r->gameObject()->GetComponents<Behaviour>()) {
             if (!b->isActiveAndEnabled()) continue;
             if (seen) {
-                b->OnBecameVisible();
+                CallGuarded(b, "OnBecameVisible", [b] { b->OnBecameVisible(); });
             } else {
-                b->OnBecameInvisible();
+                CallGuarded(b, "OnBecameInvisible", [b] { b->OnBecameInvisible(); });
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/CallGuard.h"
 #include "platform/core/World.h"
 #include "platform/input/Pointer.h"
 #include "platform/scene/Registry.h"
@@ -27,7 +28,8 @@ void EventSystem::OnEnable() {
 void EventSystem::OnDisable() {
     auto& l = Enabled();
     std::erase_if(l, [this](const Ref<EventSystem>& r) { return !r || r.get() == this; });
-    if (Selectable* s = pressed_.get()) s->OnPointerUp(data_);
+    if (Selectable* s = pressed_.get())
+        CallGuarded(s, "OnPointerUp", [&] { s->OnPointerUp(data_); });
     pressed_.reset();
     wasHeld_ = false;
 }
@@ -91,10 +93,10 @@ void EventSystem::Process(bool down, bool held, bool up, const Vector2& position
         selected_ = target;
         pressed_ = target;
         data_.pointerPress = target ? target->gameObject() : nullptr;
-        if (target) target->OnPointerDown(data_);
+        if (target) CallGuarded(target, "OnPointerDown", [&] { target->OnPointerDown(data_); });
     } else if (held && wasHeld_) {
         if (Selectable* s = pressed_.get(); s && data_.delta != Vector2(0, 0)) {
-            s->OnDrag(data_);
+            CallGuarded(s, "OnDrag", [&] { s->OnDrag(data_); });
             s->SetPointerInside(WidgetUnder(position) == s);
         }
     }
@@ -103,9 +105,12 @@ void EventSystem::Process(bool down, bool held, bool up, const Vector2& position
         Selectable* s = pressed_.get();
         pressed_.reset();
         data_.pointerPress.reset();
+        // A widget's call that throws ends that call: the release still
+        // counts, and so does the click.
         if (s) {
-            s->OnPointerUp(data_);
-            if (WidgetUnder(position) == s && s->IsInteractable()) s->OnPointerClick(data_);
+            CallGuarded(s, "OnPointerUp", [&] { s->OnPointerUp(data_); });
+            if (WidgetUnder(position) == s && s->IsInteractable())
+                CallGuarded(s, "OnPointerClick", [&] { s->OnPointerClick(data_); });
         }
     }
     wasHeld_ = held && !up;

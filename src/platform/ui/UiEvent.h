@@ -81,17 +81,22 @@ public:
     void RemoveListener(T* target, void (T::*method)(Args...)) {
         listeners_.Remove(target, method);
     }
-    void AddListener(const void* owner, std::function<void(Args...)> fn) {
+    template <class T>
+    void AddListener(const T* owner, std::function<void(Args...)> fn) {
         listeners_.Add(owner, std::move(fn));
     }
     void RemoveAllListeners() { listeners_.Clear(); }
 
     // Authored calls first, then the listeners, in the order they were added.
+    // A call that throws is logged under its target and method; the others
+    // still run.
     void Invoke(Args... args) const {
         for (const PersistentCall& c : persistentCalls) {
             Object* o = c.target.get();
             if (!o) continue;
-            if (!UiActions<Args...>::Run(*o, c.method, args...)) UiActions<>::Run(*o, c.method);
+            CallGuarded(o, c.method, [&] {
+                if (!UiActions<Args...>::Run(*o, c.method, args...)) UiActions<>::Run(*o, c.method);
+            });
         }
         listeners_.Invoke(args...);
     }
