@@ -1,6 +1,7 @@
 #include "ui/LevelsProgress.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "levels/LevelsData.h"
@@ -25,11 +26,11 @@ void LevelsProgress::Initialize() {
     }
     const int P = levels->playerLevel();
     const int L = _levelsLenght;
-    const int block =
-        static_cast<int>(std::floor(static_cast<float>(P - 1) / static_cast<float>(L)));
-    const int first = block * L + 1;
+    // Whole numbers, wide enough for the cells after the largest level: a
+    // float loses the low digits of a large level.
+    const int64_t first = static_cast<int64_t>(P - 1) / L * L + 1;
     for (int i = 0; i < L; ++i) {
-        const int number = first + i;
+        const int64_t number = first + i;
         platform::SceneObject* cell =
             platform::Instantiate(_levelsImagesPrefab.get(), _contents.get());
         LevelInfoUI* info = cell ? cell->GetComponent<LevelInfoUI>() : nullptr;

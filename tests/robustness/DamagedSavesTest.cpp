@@ -404,22 +404,23 @@ TEST_F(DamagedSavesTest, TheGameStartsOnEveryDamagedSaveAndKeepsItsBytes) {
         {"the real save", Progress, Bytes, save, Kept},
         {"settings: an unknown key", Settings, Bytes, R"({"tutorial": 1, "coins": 7})", Kept},
 
-        // Progress out of the catalogue's or an int's range: the game must
-        // neither crash on it nor lose the file.
-        {"idLevel -1", Progress, Bytes, Record(R"("idLevel": -1, "playerLevel": 4)"), NotLost},
+        // Progress out of the catalogue's range: refused where it is read (the
+        // level is played from the start of the catalogue), the bytes kept aside.
+        {"idLevel -1", Progress, Bytes, Record(R"("idLevel": -1, "playerLevel": 4)"), SetAside},
         {"idLevel 10, past the catalogue", Progress, Bytes,
-         Record(R"("idLevel": 10, "playerLevel": 4)"), NotLost},
+         Record(R"("idLevel": 10, "playerLevel": 4)"), SetAside},
         {"idLevel -2147483648", Progress, Bytes,
-         Record(R"("idLevel": -2147483648, "playerLevel": 4)"), NotLost},
+         Record(R"("idLevel": -2147483648, "playerLevel": 4)"), SetAside},
         {"idLevel 2147483647", Progress, Bytes,
-         Record(R"("idLevel": 2147483647, "playerLevel": 4)"), NotLost},
+         Record(R"("idLevel": 2147483647, "playerLevel": 4)"), SetAside},
         {"idLevel -1, chosen at random", Progress, Bytes,
-         Record(R"("idLevel": -1, "playerLevel": 4, "randomLevels": true)"), NotLost},
+         Record(R"("idLevel": -1, "playerLevel": 4, "randomLevels": true)"), SetAside},
         {"idLevel 10, chosen at random", Progress, Bytes,
-         Record(R"("idLevel": 10, "playerLevel": 4, "randomLevels": true)"), NotLost},
-        {"playerLevel -4", Progress, Bytes, Record(R"("idLevel": 3, "playerLevel": -4)"), NotLost},
+         Record(R"("idLevel": 10, "playerLevel": 4, "randomLevels": true)"), SetAside},
+        {"playerLevel -4", Progress, Bytes, Record(R"("idLevel": 3, "playerLevel": -4)"), SetAside},
+        // The largest level number is a level number like any other.
         {"playerLevel 2147483647", Progress, Bytes,
-         Record(R"("idLevel": 3, "playerLevel": 2147483647)"), NotLost},
+         Record(R"("idLevel": 3, "playerLevel": 2147483647)"), Kept},
     };
 
     // Root reads a file without permissions, so that row shows nothing then.

@@ -33,6 +33,12 @@ int NestingDepth(std::string_view text, int limit) {
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view text, std::string& error, int maxDepth) {
+    // The parser takes a NUL for the end of the text and would read past
+    // whatever follows it; JSON never holds one unescaped.
+    if (text.find('\0') != std::string_view::npos) {
+        error = "not valid JSON: it holds a NUL byte";
+        return std::nullopt;
+    }
     if (NestingDepth(text, maxDepth) > maxDepth) {
         error = fmt::format("nested deeper than {} levels", maxDepth);
         return std::nullopt;

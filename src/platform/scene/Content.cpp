@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/CallGuard.h"
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Registry.h"
@@ -152,7 +153,7 @@ DataAsset* Content::LoadAsset(std::string_view path, std::string& error) {
     asset->Describe(fields);
     fields.CheckUnknownKeys({"type"});
     for (const auto& p : fields.problems()) Report({file, asset->name, p.field, p.message});
-    if (wakeAssets_) asset->OnAwake();
+    if (wakeAssets_) CallGuarded(asset, "OnAwake", [asset] { asset->OnAwake(); });
     return asset;
 }
 

@@ -27,6 +27,7 @@ TEST(JsonReadTest, ParseRefusesWhatCannotBeReadOrWrittenBack) {
         {"empty", "", "not valid JSON"},
         {"invalid UTF-8", "[\"\xc3\x28\"]", "not valid JSON"},
         {"NUL byte", "[1\0]"s, "not valid JSON"},
+        {"NUL after the document", "{\"a\": 1}\0{\"a\": 2}"s, "NUL"},
         // The parser's range error (out_of_range 406), not only its syntax errors.
         {"beyond a double", "[1e400]", "number"},
         {"beyond a double, negative", "{\"a\": -1e400}", "number"},
