@@ -1,8 +1,27 @@
 // gloop: plays the game, checks its content (`gloop validate`) or plays every
 // level's solution (`gloop verify-levels`).
 
+#include <string>
+
 #include "levels/VerifyLevels.h"
 #include "platform/app/CommandLine.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+// "args: --frames 30 --data-dir 'my saves'", for the log file's run-start line.
+std::string DescribeArguments(int argc, char** argv) {
+    if (argc <= 1) return "no arguments";
+    std::string out = "args:";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool quote = a.empty() || a.find_first_of(" \t'\"") != std::string::npos;
+        out += quote ? " '" + a + "'" : " " + a;
+    }
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace platform;
@@ -10,10 +29,16 @@ int main(int argc, char** argv) {
     bool exit = false;
     const CommandLine cli = CommandLine::Parse(argc, argv, exitCode, exit);
     if (exit) return exitCode;
+    Log::SetRunInfo(DescribeArguments(argc, argv));
     if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
-    if (cli.command == CommandLine::Command::VerifyLevels)
-        return levels::RunVerifyLevels(cli.contentDir, {cli.seed != 0 ? cli.seed : 1, cli.verifyLevel,
-                                                        cli.verifyPictures});
+    if (cli.command == CommandLine::Command::VerifyLevels) {
+        levels::VerifyOptions options;
+        options.seed = cli.seed != 0 ? cli.seed : 1;
+        options.level = cli.verifyLevel;
+        options.pictures = cli.verifyPictures;
+        options.dataDir = cli.dataDir;
+        return levels::RunVerifyLevels(cli.contentDir, options);
+    }
     if (cli.headless) return RunHeadless(cli, false);
     return RunWindowed(cli);
 }

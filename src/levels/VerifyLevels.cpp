@@ -2,9 +2,15 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
-#include <cstdio>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string_view>
 
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
@@ -12,6 +18,7 @@
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
 #include "levels/SolutionPlayer.h"
+#include "platform/app/CommandLine.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
@@ -36,21 +43,63 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMaxFrames = 60 * 120;  // two minutes of game time at most
 
-// A fresh data directory for one play, removed afterwards.
+// Temporary save folders are "gloop-verify-<pid>-<n>": a later run tells
+// those of a run that was killed (and could not remove them) by the pid.
+constexpr std::string_view kTemporaryPrefix = "gloop-verify-";
+
+// SIGINT/SIGTERM only set this; the play loops notice it, the save folders
+// are removed on the way out, and the run answers 128 + the signal.
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+bool Stopped() {
+    return g_stopSignal != 0;
+}
+
+// The data directory of one play: a fresh temporary folder removed afterwards,
+// or `kept` (verify-levels --data-dir), emptied first and left for whoever
+// wants to read its save and log.
 struct FreshSave {
     fs::path path;
-    explicit FreshSave(int index) {
+    bool temporary;
+    std::string error;
+    explicit FreshSave(const fs::path& kept = {}) : path(kept), temporary(kept.empty()) {
         static int counter = 0;
-        path = fs::temp_directory_path() /
-               fmt::format("gloop-verify-{}-{}-{}", ::getpid(), index, counter++);
-        fs::remove_all(path);
-        fs::create_directories(path);
+        if (temporary)
+            path = fs::temp_directory_path() /
+                   fmt::format("{}{}-{}", kTemporaryPrefix, ::getpid(), counter++);
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        if (!ec) fs::create_directories(path, ec);
+        if (ec) error = path.string() + ": " + ec.message();
     }
     ~FreshSave() {
         std::error_code ec;
-        fs::remove_all(path, ec);
+        if (temporary) fs::remove_all(path, ec);
     }
 };
+
+// Removes the temporary save folders of earlier runs whose process is gone.
+void RemoveStaleSaves() {
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kTemporaryPrefix)) continue;
+        const char* first = name.data() + kTemporaryPrefix.size();
+        const char* last = name.data() + name.size();
+        pid_t pid = 0;
+        const auto [stop, error] = std::from_chars(first, last, pid);
+        if (error != std::errc() || stop == last || *stop != '-' || pid <= 0) continue;
+        // EPERM: alive, someone else's.
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale)
+        fs::remove_all(p, ec);
+}
 
 // A catalogue entry's name: its level template's ("Level07"), else by position.
 std::string LevelName(core::loading::LoaderManager& loader, int index) {
@@ -62,11 +111,14 @@ std::string LevelName(core::loading::LoaderManager& loader, int index) {
 // The names of the catalogue's entries, in order.
 std::vector<std::string> CatalogueNames(const fs::path& contentDir) {
     platform::StaticState::ResetAll();
-    FreshSave save(-1);
+    // Scratch: nothing is played here, so it is temporary even with --data-dir.
+    FreshSave save;
     Runtime rt(Runtime::Options{contentDir, save.path, 1, kFrame, false});
     std::vector<std::string> names;
-    if (auto* loader = rt.content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json"))
-        for (int i = 0; i < loader->totalLevels(); ++i) names.push_back(LevelName(*loader, i));
+    if (auto* loader =
+            rt.content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json"))
+        for (int i = 0; i < loader->totalLevels(); ++i)
+            names.push_back(LevelName(*loader, i));
     return names;
 }
 
@@ -83,6 +135,7 @@ public:
             error = folder_.string() + ": " + ec.message();
             return false;
         }
+        platform::SkipUnreachableWayland();
         window_ = platform::Window::Open(platform::Window::Options{}, error);
         if (!window_) return false;
         renderer_ = std::make_unique<platform::SceneRenderer>();
@@ -115,7 +168,8 @@ bool ClickButton(Runtime& rt, const std::string& name) {
     platform::ui::Button* button = nullptr;
     for (platform::ui::Button* b : rt.world().FindObjectsOfType<platform::ui::Button>())
         if (b->gameObject()->name == name) button = b;
-    const platform::ui::Graphic* graphic = button ? button->GetComponent<platform::ui::Graphic>() : nullptr;
+    const platform::ui::Graphic* graphic =
+        button ? button->GetComponent<platform::ui::Graphic>() : nullptr;
     if (!graphic) return false;
     const platform::Vector2 at = graphic->screenRect().center();
     auto saved = rt.hooks().pollInput;
@@ -129,16 +183,24 @@ bool ClickButton(Runtime& rt, const std::string& name) {
 
 namespace {
 
-LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPictures* pictures) {
+// `keptSave` empty: a temporary data directory; else that folder, emptied first.
+LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPictures* pictures,
+                  const fs::path& keptSave) {
     LevelVerdict v;
     v.index = index;
     v.name = fmt::format("Level{:02d}", index + 1);
     platform::StaticState::ResetAll();
-    FreshSave save(index);
-    Runtime rt(Runtime::Options{contentDir, save.path, seed, kFrame, false});
+    FreshSave save(keptSave);
+    if (!save.error.empty()) {
+        v.why = "no fresh save folder: " + save.error;
+        return v;
+    }
+    // A kept folder gets the play's log too: that is what it is kept for.
+    Runtime rt(Runtime::Options{contentDir, save.path, seed, kFrame, !save.temporary});
     // The level under test is played as the current one.
     auto* settings = rt.content().LoadAsset<GameSettings>("assets/GameSettings.json");
-    auto* loader = rt.content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
+    auto* loader =
+        rt.content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
     if (!settings || !loader) {
         v.why = "the game settings or the loader are missing";
         return v;
@@ -166,9 +228,10 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
     const bool placed = rt.RunUntil(
         [] {
             const GameCore* core = PlayerData::gameCore.get();
-            return core && !core->balls().empty() && !PlayerData::switchingLevel;
+            return Stopped() || (core && !core->balls().empty() && !PlayerData::switchingLevel);
         },
         kMaxFrames);
+    if (Stopped()) return v;
     if (!placed) {
         v.why = "the player was never placed";
         return v;
@@ -187,17 +250,20 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
             if (pictures) {
                 const auto& steps = player.steps();
                 // A failed solution jumps to its end; its picture is taken once, below.
-                const size_t done = player.failed() ? pictured : std::min(player.stepIndex(), steps.size());
+                const size_t done =
+                    player.failed() ? pictured : std::min(player.stepIndex(), steps.size());
                 for (; pictured < done; ++pictured) {
                     using Kind = SolutionPlayer::Step::Kind;
                     const Kind kind = steps[pictured].kind;
-                    const bool waits = kind == Kind::WaitStuck || kind == Kind::WaitWon || kind == Kind::WaitSeconds;
+                    const bool waits = kind == Kind::WaitStuck || kind == Kind::WaitWon ||
+                                       kind == Kind::WaitSeconds;
                     if (waits) pictures->Take(rt, fmt::format("{}-{:03d}", v.name, pictured + 1));
                 }
             }
-            return player.finished();
+            return Stopped() || player.finished();
         },
         kMaxFrames);
+    if (Stopped()) return v;
     v.gameSeconds = platform::Time::time - start;
     v.simulatedSeconds = platform::Time::time;
     v.won = GameManager::isWin;
@@ -214,23 +280,29 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
     return v;
 }
 
-std::vector<LevelVerdict> PlayAll(const fs::path& contentDir, uint64_t seed, const std::string& only,
-                                  StepPictures* pictures) {
+// A play cut short by a signal is left out of the verdicts.
+std::vector<LevelVerdict> PlayAll(const fs::path& contentDir, uint64_t seed,
+                                  const std::string& only, StepPictures* pictures,
+                                  const fs::path& dataDir) {
     std::vector<LevelVerdict> out;
     const std::vector<std::string> names = CatalogueNames(contentDir);
-    for (int i = 0; i < static_cast<int>(names.size()); ++i)
-        if (only.empty() || names[i] == only) out.push_back(Play(contentDir, i, seed, pictures));
+    for (int i = 0; i < static_cast<int>(names.size()) && !Stopped(); ++i) {
+        if (!only.empty() && names[i] != only) continue;
+        LevelVerdict v =
+            Play(contentDir, i, seed, pictures, dataDir.empty() ? fs::path() : dataDir / names[i]);
+        if (!Stopped()) out.push_back(std::move(v));
+    }
     return out;
 }
 
 }  // namespace
 
 LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
-    return Play(contentDir, index, seed, nullptr);
+    return Play(contentDir, index, seed, nullptr, {});
 }
 
 std::vector<LevelVerdict> VerifyAllLevels(const fs::path& contentDir, uint64_t seed) {
-    return PlayAll(contentDir, seed, "", nullptr);
+    return PlayAll(contentDir, seed, "", nullptr, {});
 }
 
 int RunVerifyLevels(const fs::path& contentDir, const VerifyOptions& options) {
@@ -243,12 +315,25 @@ int RunVerifyLevels(const fs::path& contentDir, const VerifyOptions& options) {
             return 1;
         }
     }
+    RemoveStaleSaves();
+    g_stopSignal = 0;
+    struct sigaction stop = {}, oldInt = {}, oldTerm = {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, &oldInt);
+    ::sigaction(SIGTERM, &stop, &oldTerm);
     platform::Log::SetEcho(false);  // the verdicts are the output
     const auto wallStart = std::chrono::steady_clock::now();
-    const auto verdicts = PlayAll(contentDir, options.seed, options.level, pictures.get());
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const auto verdicts =
+        PlayAll(contentDir, options.seed, options.level, pictures.get(), options.dataDir);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     platform::Log::SetEcho(true);
-    if (verdicts.empty() && !options.level.empty())
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGTERM, &oldTerm, nullptr);
+    const int signal = g_stopSignal;
+    g_stopSignal = 0;
+    if (verdicts.empty() && !options.level.empty() && signal == 0)
         std::printf("No level named %s in the catalogue\n", options.level.c_str());
     double game = 0, simulated = 0;
     int lost = 0;
@@ -262,8 +347,15 @@ int RunVerifyLevels(const fs::path& contentDir, const VerifyOptions& options) {
             std::printf("%s: NOT won (%s)\n", v.name.c_str(), v.why.c_str());
         }
     }
-    std::printf("%zu levels, %d not won; %.1f s of play, %.1f s of game time in all, in %.2f s (%.0fx real time)\n",
-                verdicts.size(), lost, game, simulated, wall, wall > 0 ? simulated / wall : 0.0);
+    if (signal != 0) {
+        std::printf("Stopped by %s after %zu level(s), %d not won\n",
+                    signal == SIGINT ? "SIGINT" : "SIGTERM", verdicts.size(), lost);
+        return 128 + signal;
+    }
+    std::printf(
+        "%zu levels, %d not won; %.1f s of play, %.1f s of game time in all, in %.2f s (%.0fx real "
+        "time)\n",
+        verdicts.size(), lost, game, simulated, wall, wall > 0 ? simulated / wall : 0.0);
     return verdicts.empty() || lost > 0 ? 1 : 0;
 }
 

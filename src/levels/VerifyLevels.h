@@ -13,18 +13,19 @@ class Runtime;
 namespace levels {
 
 struct LevelVerdict {
-    int index = 0;          // catalogue index
-    std::string name;       // "Level01"
+    int index = 0;     // catalogue index
+    std::string name;  // "Level01"
     bool won = false;
-    double gameSeconds = 0;      // from the start button to the win (or the give-up)
-    double simulatedSeconds = 0; // all game time run, loading and placing included
-    std::string why;        // what went wrong when not won
+    double gameSeconds = 0;       // from the start button to the win (or the give-up)
+    double simulatedSeconds = 0;  // all game time run, loading and placing included
+    std::string why;              // what went wrong when not won
 };
 
 // One level, by catalogue index.
 LevelVerdict VerifyLevel(const std::filesystem::path& contentDir, int index, uint64_t seed = 1);
 // Every level of the catalogue, in order.
-std::vector<LevelVerdict> VerifyAllLevels(const std::filesystem::path& contentDir, uint64_t seed = 1);
+std::vector<LevelVerdict> VerifyAllLevels(const std::filesystem::path& contentDir,
+                                          uint64_t seed = 1);
 
 // Presses and releases the pointer on the canvas button of that name (a
 // frame each); false when no such button is on screen.
@@ -37,10 +38,16 @@ struct VerifyOptions {
     // When set, a picture of the game after each waiting step (and where a
     // solution failed) goes into this folder as <level>-<step>.png.
     std::filesystem::path pictures;
+    // When set, each level plays in <dataDir>/<level>/ (emptied first, kept
+    // afterwards with the play's save and gloop.log); otherwise in temporary
+    // folders, removed when the run ends or is stopped by SIGINT/SIGTERM.
+    std::filesystem::path dataDir;
 };
 
 // `gloop verify-levels`: one line per level, then the totals; 1 when any
-// level is not won (or no level matched).
+// level is not won (or no level matched), 128 + the signal when SIGINT or
+// SIGTERM stopped it. First removes the temporary folders that killed runs
+// left behind.
 int RunVerifyLevels(const std::filesystem::path& contentDir, const VerifyOptions& options = {});
 
 }  // namespace levels

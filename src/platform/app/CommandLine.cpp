@@ -1,10 +1,14 @@
 #include "platform/app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <limits>
 #include <thread>
+#include <type_traits>
 
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
@@ -19,6 +23,93 @@ volatile std::sig_atomic_t g_quit = 0;
 void OnSignal(int) {
     g_quit = 1;
 }
+
+// Every wrong command line exits with this code, whoever noticed.
+constexpr int kUsageError = 2;
+
+// A whole decimal number from 0 to `max`; false for "-1", "1.5", "", "12abc".
+template <class T>
+bool ReadCount(const std::string& text, T max, T& value) {
+    T v{};
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || stop != end || v > max) return false;
+    if constexpr (std::is_signed_v<T>) {
+        if (v < 0) return false;
+    }
+    value = v;
+    return true;
+}
+
+// The commands, as bits of what an option applies to.
+enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4 };
+
+struct Values {
+    std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures;
+    bool headless = false;
+};
+
+// One option: what it reads, its help, and the commands it applies to. Every
+// command knows every option, so one given to a command that has no use for
+// it is refused by name (and those it has no use for stay out of its help).
+struct OptionDef {
+    const char* name;
+    const char* typeName;  // nullptr: a flag
+    std::string Values::*text;
+    unsigned commands;
+    const char* help;
+    const char* verifyHelp = nullptr;  // when verify-levels uses it differently
+};
+
+const OptionDef kOptions[] = {
+    {"--content", "DIR", &Values::content, kPlay | kValidate | kVerify,
+     "Content folder (default: the one built in)"},
+    {"--data-dir", "DIR", &Values::data, kPlay | kVerify,
+     "Where saves and the log go (default: $GLOOP_DATA_DIR, $XDG_DATA_HOME/gloop, "
+     "~/.local/share/gloop)",
+     "Play each level in DIR/<level>/, emptied first and kept afterwards (default: temporary "
+     "folders, removed)"},
+    {"--headless", nullptr, nullptr, kPlay, "Run without a window, frames as fast as they go"},
+    {"--frames", "N", &Values::frames, kPlay, "Stop after N frames (0: until quit)"},
+    {"--seed", "N", &Values::seed, kPlay | kVerify,
+     "Random seed of the run (0 or none: one is picked and logged)",
+     "Random seed of every play (default 1)"},
+    {"--scene", "NAME", &Values::scene, kPlay,
+     "Start in this scene instead of the project's first"},
+    {"--screenshot", "FILE", &Values::screenshot, kPlay,
+     "Save the last frame as a PNG (with a window; one frame unless --frames or --replay)"},
+    {"--record", "FILE", &Values::record, kPlay,
+     "Save the run's pointer timeline and random seed to this file"},
+    {"--replay", "FILE", &Values::replay, kPlay,
+     "Play a recorded pointer timeline (and its seed) back, to its end unless --frames"},
+    {"--level", "NAME", &Values::level, kVerify,
+     "Play only this level (its template's name, e.g. Level07)"},
+    {"--pictures", "DIR", &Values::pictures, kVerify,
+     "Save a picture after each waiting step into this folder (with a window; "
+     "SDL_VIDEODRIVER=offscreen draws without a display)"},
+};
+
+std::string CommandName(unsigned command) {
+    switch (command) {
+        case kValidate:
+            return "`gloop validate`";
+        case kVerify:
+            return "`gloop verify-levels`";
+        default:
+            return "`gloop`";
+    }
+}
+
+// "`gloop` and `gloop verify-levels`"
+std::string CommandNames(unsigned commands) {
+    std::string out;
+    for (unsigned c : {kPlay, kValidate, kVerify}) {
+        if (!(commands & c)) continue;
+        out += (out.empty() ? "" : " and ") + CommandName(c);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultContentDir() {
@@ -30,60 +121,99 @@ std::filesystem::path DefaultContentDir() {
 }
 
 CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit) {
+    return Parse(argc, argv, exitCode, exit, std::cout, std::cerr);
+}
+
+CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit, std::ostream& out,
+                               std::ostream& err) {
     CommandLine cli;
-    std::string content, data;
-    CLI::App app{"Gloop: a sticky jelly climbing puzzle."};
-    app.add_option("--content", content, "Content folder (default: the one built in)");
-    app.add_option("--data-dir", data,
-                   "Where saves and logs go (default: $GLOOP_DATA_DIR, "
-                   "$XDG_DATA_HOME/gloop, ~/.local/share/gloop)");
-    app.add_flag("--headless", cli.headless, "Run without a window");
-    app.add_option("--frames", cli.frames, "Stop after this many frames")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", cli.seed, "Random seed for the run");
-    app.add_option("--scene", cli.scene, "Start in this scene instead of the project's first");
-    std::string screenshot;
-    app.add_option("--screenshot", screenshot,
-                   "Save the last frame as a PNG (with a window; one frame unless --frames)");
-    std::string record, replay;
-    app.add_option("--record", record, "Save the run's pointer timeline and random seed to this file");
-    app.add_option("--replay", replay, "Play a recorded pointer timeline (and its seed) back");
-    CLI::App* validate =
-        app.add_subcommand("validate", "Check every content file and report problems");
-    validate->add_option("--content", content, "Content folder to check");
-    CLI::App* verify =
-        app.add_subcommand("verify-levels", "Play every level's solution from a fresh save, headless");
-    verify->add_option("--content", content, "Content folder to play");
-    verify->add_option("--level", cli.verifyLevel, "Play only this level (its template's name, e.g. Level07)");
-    std::string pictures;
-    verify->add_option("--pictures", pictures,
-                       "Save a picture after each waiting step into this folder (with a window; "
-                       "SDL_VIDEODRIVER=offscreen draws without a display)");
+    Values v;
     exit = false;
     exitCode = 0;
+    const auto fail = [&](const std::string& message) {
+        err << "gloop: " << message << "\n";
+        exit = true;
+        exitCode = kUsageError;
+        return cli;
+    };
+
+    CLI::App app{"Gloop: a sticky jelly climbing puzzle."};
+    CLI::App* validate =
+        app.add_subcommand("validate", "Check every content file and report problems");
+    CLI::App* verify = app.add_subcommand(
+        "verify-levels", "Play every level's solution from a fresh save, headless");
+    const std::pair<CLI::App*, unsigned> commands[] = {
+        {&app, kPlay}, {validate, kValidate}, {verify, kVerify}};
+    // The same option on several commands binds the same value: it may stand
+    // before or after the subcommand's name.
+    for (const auto& [command, bit] : commands) {
+        for (const OptionDef& o : kOptions) {
+            const char* help = bit == kVerify && o.verifyHelp ? o.verifyHelp : o.help;
+            CLI::Option* option =
+                o.typeName ? command->add_option(o.name, v.*(o.text), help)->type_name(o.typeName)
+                           : command->add_flag(o.name, v.headless, help);
+            if (!(o.commands & bit)) option->group("");
+        }
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exit = true;
-        exitCode = app.exit(e);
+        exitCode = app.exit(e, out, err);
+        // --help answers 0; every CLI11 complaint is a wrong command line.
+        if (exitCode != 0) exitCode = kUsageError;
         return cli;
     }
-    if (validate->parsed()) cli.command = Command::Validate;
-    if (verify->parsed()) cli.command = Command::VerifyLevels;
-    cli.contentDir = content.empty() ? DefaultContentDir() : std::filesystem::path(content);
-    cli.dataDir = data;
-    cli.recordFile = record;
-    cli.replayFile = replay;
-    cli.screenshot = screenshot;
-    cli.verifyPictures = pictures;
-    if (!cli.screenshot.empty() && cli.headless) {
-        std::cerr << "--screenshot needs a window (SDL_VIDEODRIVER=offscreen renders without a "
-                     "display)\n";
-        exit = true;
-        exitCode = 2;
-        return cli;
+
+    const unsigned command = validate->parsed() ? kValidate : verify->parsed() ? kVerify : kPlay;
+    for (const auto& [given, bit] : commands) {
+        for (const OptionDef& o : kOptions) {
+            if (given->count(o.name) == 0 || (o.commands & command)) continue;
+            return fail(std::string(o.name) + " is not an option of " + CommandName(command) +
+                        ", only of " + CommandNames(o.commands));
+        }
     }
-    if (!cli.screenshot.empty() && cli.frames == 0) cli.frames = 1;
+    cli.command = command == kValidate ? Command::Validate
+                  : command == kVerify ? Command::VerifyLevels
+                                       : Command::Play;
+
+    const auto given = [&](const char* name) {
+        for (const auto& [sub, bit] : commands)
+            if (sub->count(name) > 0) return true;
+        return false;
+    };
+    if (given("--frames") && !ReadCount(v.frames, std::numeric_limits<int>::max(), cli.frames))
+        return fail("--frames must be 0 (until quit) or a positive number of frames, not \"" +
+                    v.frames + "\"");
+    if (given("--seed") && !ReadCount(v.seed, std::numeric_limits<uint64_t>::max(), cli.seed))
+        return fail("--seed must be a whole number from 0 to " +
+                    std::to_string(std::numeric_limits<uint64_t>::max()) + ", not \"" + v.seed +
+                    "\"");
+
+    cli.contentDir = v.content.empty() ? DefaultContentDir() : std::filesystem::path(v.content);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(cli.contentDir, ec))
+        return fail("no content folder at " + cli.contentDir.string() +
+                    (v.content.empty() ? " (the built-in one; give one with --content DIR)" : ""));
+    if (!std::filesystem::is_regular_file(cli.contentDir / "project.json", ec))
+        return fail(cli.contentDir.string() + " is not a content folder: it has no project.json");
+    cli.dataDir = v.data;
+    if (!cli.dataDir.empty() && std::filesystem::exists(cli.dataDir, ec) &&
+        !std::filesystem::is_directory(cli.dataDir, ec))
+        return fail("--data-dir " + cli.dataDir.string() + " is a file, not a folder");
+    cli.headless = v.headless;
+    cli.scene = v.scene;
+    cli.recordFile = v.record;
+    cli.replayFile = v.replay;
+    cli.screenshot = v.screenshot;
+    cli.verifyLevel = v.level;
+    cli.verifyPictures = v.pictures;
+    if (!cli.screenshot.empty() && cli.headless)
+        return fail(
+            "--screenshot needs a window (SDL_VIDEODRIVER=offscreen renders without a display)");
+    // A replay runs to its recording's end and is pictured there.
+    if (!cli.screenshot.empty() && cli.frames == 0 && cli.replayFile.empty()) cli.frames = 1;
     return cli;
 }
 
@@ -113,7 +243,8 @@ int RunHeadless(const CommandLine& cli, bool realTime) {
         return 1;
     }
     const bool replaying = !cli.replayFile.empty();
-    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
+    Runtime runtime(
+        Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
     PointerTimeline record;
     if (replaying) replay.Replay(runtime, nullptr);
     if (!cli.recordFile.empty()) record.Record(runtime, runtime.hooks().pollInput);
@@ -123,7 +254,9 @@ int RunHeadless(const CommandLine& cli, bool realTime) {
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    const int frames = cli.frames == 0 && replaying ? static_cast<int>(replay.frames.size()) : cli.frames;
+    const int frames = cli.frames == 0 && replaying
+                           ? std::max(1, static_cast<int>(replay.frames.size()))
+                           : cli.frames;
     const auto frame = std::chrono::duration<double>(runtime.options().frameTime);
     auto next = std::chrono::steady_clock::now();
     for (int i = 0; (frames == 0 || i < frames) && !g_quit; ++i) {

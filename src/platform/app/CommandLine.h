@@ -1,8 +1,11 @@
 #pragma once
-// The command line: `gloop [options]` plays, `gloop validate` checks content.
+// The command line: `gloop [options]` plays, `gloop validate` checks content,
+// `gloop verify-levels` plays every level's solution. Each command takes the
+// options that apply to it, before or after its name, in any order.
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 
 namespace platform {
@@ -13,7 +16,7 @@ struct CommandLine {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
     bool headless = false;
-    int frames = 0;  // 0: until quit
+    int frames = 0;  // 0: until quit (or, replaying, to the recording's end)
     uint64_t seed = 0;
     // The first scene; empty: the project's.
     std::string scene;
@@ -27,7 +30,12 @@ struct CommandLine {
     std::string verifyLevel;
     std::filesystem::path verifyPictures;
 
-    // Parses argv; on --help or a bad argument prints and sets exitCode.
+    // Parses argv; on --help or a bad command line (an unknown option, one
+    // that does not apply to the command, a number out of range, a content
+    // folder that is not there) prints to `out`/`err`, sets `exit` and sets
+    // exitCode (2 when the command line is wrong).
+    static CommandLine Parse(int argc, char** argv, int& exitCode, bool& exit, std::ostream& out,
+                             std::ostream& err);
     static CommandLine Parse(int argc, char** argv, int& exitCode, bool& exit);
 };
 
@@ -39,6 +47,13 @@ int RunHeadless(const CommandLine& cli, bool realTime);
 
 // Runs the game in a window (or SDL's offscreen driver) with GL ES 3.
 int RunWindowed(const CommandLine& cli);
+
+// Call before opening a window. When Wayland cannot be reached (no
+// WAYLAND_DISPLAY path or WAYLAND_SOCKET, no XDG_RUNTIME_DIR) and the user did
+// not choose SDL_VIDEODRIVER, SDL is told to try its other drivers only:
+// libwayland would otherwise print an error of its own that reads like the
+// game failing, before SDL falls back.
+void SkipUnreachableWayland();
 
 std::filesystem::path DefaultContentDir();
 

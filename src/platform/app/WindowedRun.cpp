@@ -1,10 +1,12 @@
 // The windowed frame loop: window events, the frame, the overlays, the swap.
 
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -29,8 +31,28 @@ void OnStopSignal(int) {
 constexpr float kMaxFrameSeconds = 0.1f;
 }  // namespace
 
+void SkipUnreachableWayland() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("SDL_VIDEODRIVER") || set("XDG_RUNTIME_DIR") || set("WAYLAND_SOCKET")) return;
+    // An absolute WAYLAND_DISPLAY is reached without XDG_RUNTIME_DIR.
+    if (set("WAYLAND_DISPLAY") && std::getenv("WAYLAND_DISPLAY")[0] == '/') return;
+    // SDL's own order, less Wayland; "dummy" and "evdev" only answer when
+    // named alone, as SDL's default choice leaves them out too.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "wayland" || name == "dummy" || name == "evdev") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 int RunWindowed(const CommandLine& cli) {
     std::string error;
+    SkipUnreachableWayland();
     std::unique_ptr<Window> window = Window::Open(Window::Options{}, error);
     if (!window) {
         std::cerr << "gloop: cannot open the window: " << error
@@ -48,11 +70,19 @@ int RunWindowed(const CommandLine& cli) {
         return 1;
     }
     const bool replaying = !cli.replayFile.empty();
-    Runtime runtime(Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
+    Runtime runtime(
+        Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
     Log::Info("Window {}x{} on {} ({})", window->pixelWidth(), window->pixelHeight(),
               window->videoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (window->videoDriver() == "offscreen" && cli.frames == 0)
-        Log::Info("No display: drawing offscreen until stopped (Ctrl+C)");
+    if (window->videoDriver() == "offscreen") {
+        // Said once in words, so that a run without a display is not taken for a failure.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const bool frameLimit = cli.frames != 0 || replaying;
+        Log::Info("{}: drawing offscreen{}",
+                  asked && *asked ? "SDL_VIDEODRIVER=" + std::string(asked)
+                                  : std::string("No display to open a window on"),
+                  frameLimit ? "" : " until stopped (Ctrl+C)");
+    }
     if (replaying) {
         // The recording drives the pointer; the window still answers quit.
         window->feedsPointer = false;
@@ -75,7 +105,10 @@ int RunWindowed(const CommandLine& cli) {
     const bool fixedFrames = !cli.screenshot.empty();
     auto last = std::chrono::steady_clock::now();
     int exitCode = 0;
-    const int frames = cli.frames == 0 && replaying ? static_cast<int>(replay.frames.size()) : cli.frames;
+    // A replay runs to the recording's end (and a screenshot is of its last frame).
+    const int frames = cli.frames == 0 && replaying
+                           ? std::max(1, static_cast<int>(replay.frames.size()))
+                           : cli.frames;
     for (int i = 0; (frames == 0 || i < frames) && !g_stop && !window->closeRequested(); ++i) {
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();

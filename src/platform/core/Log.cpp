@@ -1,6 +1,9 @@
 #include "platform/core/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 
@@ -9,6 +12,7 @@ namespace platform {
 namespace {
 struct Sinks {
     std::ofstream file;
+    std::string runInfo;
     bool echo = true;
     Log::Capture* capture = nullptr;
 };
@@ -18,8 +22,12 @@ Sinks& S() {
 }
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(false, text); }
-void Log::Error(std::string_view text) { Write(true, text); }
+void Log::Info(std::string_view text) {
+    Write(false, text);
+}
+void Log::Error(std::string_view text) {
+    Write(true, text);
+}
 
 void Log::Write(bool error, std::string_view text) {
     Sinks& s = S();
@@ -29,7 +37,8 @@ void Log::Write(bool error, std::string_view text) {
         std::cerr << (error ? "error: " : "") << text << '\n';
     }
     if (s.file.is_open()) {
-        s.file << (error ? "error: " : "") << text << '\n';
+        s.file << Log::Timestamp(std::chrono::system_clock::now()) << ' '
+               << (error ? "error: " : "") << text << '\n';
         s.file.flush();
     }
 }
@@ -41,13 +50,41 @@ void Log::SetFile(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     s.file.open(path, std::ios::app);
-    if (!s.file) Error("Could not open the log file {}", path.string());
+    if (!s.file) {
+        Error("Could not open the log file {}", path.string());
+        return;
+    }
+    s.file << "---- gloop started " << Timestamp(std::chrono::system_clock::now()) << ", pid "
+           << ::getpid() << (s.runInfo.empty() ? "" : ", ") << s.runInfo << " ----\n";
+    s.file.flush();
 }
 
-void Log::SetEcho(bool toStderr) { S().echo = toStderr; }
+void Log::SetRunInfo(std::string info) {
+    S().runInfo = std::move(info);
+}
 
-Log::Capture::Capture() : previous_(S().capture) { S().capture = this; }
-Log::Capture::~Capture() { S().capture = previous_; }
+std::string Log::Timestamp(std::chrono::system_clock::time_point when) {
+    // UTC: logs from machines in different time zones compare as they are.
+    const auto sinceEpoch = when.time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds);
+    const std::time_t t = static_cast<std::time_t>(seconds.count());
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}.{:03d}Z", tm.tm_year + 1900,
+                       tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis.count());
+}
+
+void Log::SetEcho(bool toStderr) {
+    S().echo = toStderr;
+}
+
+Log::Capture::Capture() : previous_(S().capture) {
+    S().capture = this;
+}
+Log::Capture::~Capture() {
+    S().capture = previous_;
+}
 
 bool Log::Capture::Contains(std::string_view text, bool error) const {
     for (const Line& l : lines_)

@@ -1,7 +1,12 @@
 #pragma once
 // The engine log: plain and error lines, to stderr and to the data
 // directory's log file. Tests capture lines with Log::Capture.
+//
+// Lines in the file carry the time (UTC, ISO 8601 with milliseconds), and each
+// opening of the file starts with a run-start line, so that the runs appended
+// to one file can be told apart. Stderr and captured lines carry neither.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,8 +34,14 @@ public:
         Error(std::string_view(fmt::format(f, std::forward<A>(a)...)));
     }
 
-    // Appends every line to this file from now on ("" closes it).
+    // Appends every line to this file from now on ("" closes it), after a
+    // "---- gloop started <time>, pid <pid>[, <run info>] ----" line.
     static void SetFile(const std::filesystem::path& path);
+    // What the run-start line tells about the run (its command line); kept for
+    // every later SetFile.
+    static void SetRunInfo(std::string info);
+    // "2026-12-24T01:02:03.456Z": the time as file lines show it.
+    static std::string Timestamp(std::chrono::system_clock::time_point when);
     static void SetEcho(bool toStderr);
 
     // While alive, collects every line written (and keeps them off stderr).
