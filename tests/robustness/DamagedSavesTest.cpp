@@ -223,7 +223,8 @@ std::vector<std::string> ErrorsNaming(const fs::path& log, const fs::path& file)
     std::vector<std::string> lines;
     std::istringstream in(ReadBytes(log));
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("error: ", 0) == 0 && line.find(file.string()) != std::string::npos)
+        // "<time> error: <text>"
+        if (line.find(" error: ") != std::string::npos && line.find(file.string()) != std::string::npos)
             lines.push_back(line);
     }
     return lines;
