@@ -1,0 +1,15 @@
+// Pointer timelines (--replay files): the bytes are the file, loaded, saved, loaded.
+
+#include "FuzzTarget.h"
+#include "InputChecks.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzz::ScratchFolder scratch;
+    fuzz::Fail(fuzz::CheckReplay(scratch.path(), fuzz::Bytes(data, size)));
+    return 0;
+}
