@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -90,6 +92,22 @@ inline std::optional<Json> ParseObject(std::string_view bytes) {
     return std::nullopt;
 }
 
+// How deeply `j` nests, counted without recursion.
+inline size_t Depth(const Json& j) {
+    size_t deepest = 0;
+    std::vector<std::pair<const Json*, size_t>> open{{&j, 1}};
+    while (!open.empty()) {
+        const auto [value, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        if (value->is_structured())
+            for (const Json& child : *value)
+                open.push_back({&child, depth + 1});
+    }
+    return deepest;
+}
+constexpr size_t kComparableDepth = 512;
+
 // As a new run of the game starts: every static reset, and `dataDir`, emptied,
 // as the data directory.
 inline void FreshStart(const fs::path& dataDir) {
@@ -109,6 +127,9 @@ inline std::string CheckNothingLost(const fs::path& file, std::string_view input
     }
     const std::optional<Json> before = ParseObject(input);
     if (!before) return "a file that is not a JSON object was neither used nor set aside";
+    // Comparing values recurses: a document deep enough to overflow the stack
+    // here is the loaders' to survive, not this check's.
+    if (Depth(*before) > kComparableDepth) return "";
     const auto afterBytes = ReadBytes(file);
     const std::optional<Json> after = afterBytes ? ParseObject(*afterBytes) : std::nullopt;
     if (!after) return "the file written back is not a JSON object";
@@ -117,6 +138,25 @@ inline std::string CheckNothingLost(const fs::path& file, std::string_view input
         auto it = after->find(key);
         if (it == after->end()) return fmt::format("the key \"{}\" was dropped", key);
         if (*it != value) return fmt::format("the value under \"{}\" changed", key);
+    }
+    return "";
+}
+
+// A record that was used (its file not set aside) holds what was stored: a
+// number that does not fit its field makes the file damaged, not another
+// number.
+template <platform::Described T>
+std::string CheckReadAsStored(const fs::path& file, std::string_view input, const std::string& key,
+                              T& loaded) {
+    if (fs::exists(file.string() + ".damaged")) return "";
+    const std::optional<Json> before = ParseObject(input);
+    if (!before || !before->contains(key)) return "";
+    const Json read = platform::WriteRecord(loaded);
+    for (const auto& [field, value] : before->at(key).items()) {
+        auto it = read.find(field);
+        if (it != read.end() && *it != value)
+            return fmt::format("\"{}\" was stored as {} but read as {}", field, value.dump(),
+                               it->dump());
     }
     return "";
 }
@@ -131,7 +171,9 @@ inline std::string CheckSave(const fs::path& dataDir, std::string_view input) {
     const fs::path file = data::ObjectSaver::GetSavingPathFile<data::Data>(key);
     WriteBytes(file, input);
 
-    const data::Data loaded = platform::SaveSerializer::Load(key, file, data::Data{});
+    data::Data loaded = platform::SaveSerializer::Load(key, file, data::Data{});
+    if (const std::string fault = CheckReadAsStored(file, input, key, loaded); !fault.empty())
+        return fault;
     if (!platform::SaveSerializer::Save(key, loaded, file)) return "";  // logged, nothing written
 
     const data::Data again = platform::SaveSerializer::Load(key, file, data::Data{});
@@ -164,7 +206,7 @@ inline std::string CheckSettings(const fs::path& dataDir, std::string_view input
 // ---- replay -------------------------------------------------------------------
 
 // A recorded pointer timeline: the input is the file given to --replay. A
-// timeline that loads must also save and load back the same.
+// timeline that loads holds the stored seed, and saves and loads back the same.
 inline std::string CheckReplay(const fs::path& folder, std::string_view input) {
     FreshStart(folder);
     const fs::path file = folder / "replay.json";
@@ -173,6 +215,11 @@ inline std::string CheckReplay(const fs::path& folder, std::string_view input) {
     platform::PointerTimeline loaded;
     std::string error;
     if (!platform::PointerTimeline::Load(file, loaded, error)) return "";
+    // Only the stored seed replays the same run.
+    const std::optional<Json> stored = ParseObject(input);
+    if (stored && stored->contains("seed") && Json(loaded.seed) != stored->at("seed"))
+        return fmt::format("the seed was stored as {} but read as {}", stored->at("seed").dump(),
+                           loaded.seed);
 
     const fs::path copy = folder / "again.json";
     if (!loaded.Save(copy, error)) return "a loaded timeline cannot be saved: " + error;
