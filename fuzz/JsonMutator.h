@@ -26,7 +26,10 @@ namespace json_mutator {
 using Json = nlohmann::json;
 
 // Stands in for a number that no Json value can hold; replaced in the text.
-constexpr std::string_view kBeyondDouble = "\x01" "beyond-double" "\x01";
+constexpr std::string_view kBeyondDouble =
+    "\x01"
+    "beyond-double"
+    "\x01";
 
 inline Json Replacement(std::minstd_rand& rng, const Json& old) {
     const Json edges[] = {
