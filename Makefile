@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA_DIR ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build play test bench asan clean
+.PHONY: deps build play test bench asan fuzz clean
 
 deps:
 	bash scripts/install-deps
@@ -26,5 +27,11 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
 
+# libFuzzer over every file the game reads (clang); fails on a crash, leak or timeout.
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DGLOOP_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
