@@ -11,8 +11,10 @@ using engine::random::RandomFieldInfo;
 
 int GameSettings::GetRandomLevelID(int lastIdLevel) const {
     const int T = totalLevels;
-    const int S = startRandomLevel;
     if (T < 2) return 0;
+    // The content check reports a start outside [0, T - 2]; play goes on
+    // inside the catalogue whatever it says.
+    const int S = std::clamp(startRandomLevel, 0, T - 2);
     std::vector<RandomFieldInfo> ranges;
     if (S >= lastIdLevel) {
         ranges.emplace_back(S + 1, T);
@@ -26,6 +28,10 @@ int GameSettings::GetRandomLevelID(int lastIdLevel) const {
 }
 
 void GameSettings::Validate(platform::ValidationReport& report) {
+    if (totalLevels < 0) {
+        report.Problem("totalLevels", "must not be negative; set to 0");
+        totalLevels = 0;
+    }
     const int clamped = std::clamp(indexTestLevel, 0, std::max(0, totalLevels - 1));
     if (clamped != indexTestLevel) {
         report.Problem("indexTestLevel", "outside the catalogue; clamped to " + std::to_string(clamped));

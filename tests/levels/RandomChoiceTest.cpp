@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "levels/GameSettings.h"
+#include "platform/scene/Validation.h"
 #include "levels/IntelligentRandom.h"
 #include "levels/LevelInfoSO.h"
 #include "platform/core/Random.h"
@@ -80,6 +81,37 @@ TEST_F(RandomChoiceTest, LaterLevelsComeFromTheTailAndNeverRepeatTheLastOne) {
             EXPECT_LT(fraction, share + 0.05) << s.first << ".." << s.last;
         }
     }
+}
+
+// A start the content check reports still draws inside the catalogue, with
+// no arithmetic past an int's edge.
+TEST_F(RandomChoiceTest, AStartOutsideTheCatalogueStillDrawsInsideIt) {
+    for (int start : {-2147483647 - 1, -3, 19, 2147483647}) {
+        for (int last : {0, 10, 19}) {
+            SCOPED_TRACE("startRandomLevel " + std::to_string(start) + ", last " + std::to_string(last));
+            GameSettings settings;
+            settings.totalLevels = 20;
+            settings.startRandomLevel = start;
+            Random::InitState(7);
+            for (int i = 0; i < 200; ++i) {
+                const int id = settings.GetRandomLevelID(last);
+                EXPECT_GE(id, 0);
+                EXPECT_LT(id, 20);
+            }
+        }
+    }
+}
+
+TEST_F(RandomChoiceTest, ANegativeLevelCountIsReportedAndTakenAsNone) {
+    GameSettings settings;
+    settings.totalLevels = -2147483647 - 1;
+    settings.indexTestLevel = 3;
+    platform::ValidationReport report;
+    settings.Validate(report);
+    EXPECT_EQ(settings.totalLevels, 0);
+    EXPECT_EQ(settings.indexTestLevel, 0);
+    ASSERT_FALSE(report.problems().empty());
+    EXPECT_EQ(report.problems().front().field, "totalLevels");
 }
 
 // Draws 0 .. 99 mapped to the value each band of percents gives (-1: none).

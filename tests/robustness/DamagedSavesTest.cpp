@@ -224,7 +224,8 @@ std::vector<std::string> ErrorsNaming(const fs::path& log, const fs::path& file)
     std::istringstream in(ReadBytes(log));
     for (std::string line; std::getline(in, line);) {
         // "<time> error: <text>"
-        if (line.find(" error: ") != std::string::npos && line.find(file.string()) != std::string::npos)
+        if (line.find(" error: ") != std::string::npos &&
+            line.find(file.string()) != std::string::npos)
             lines.push_back(line);
     }
     return lines;

@@ -23,35 +23,39 @@ constexpr int kJsonMaxDepth = 256;
 // The document in `text`, or none with `error` saying why: not JSON (invalid
 // UTF-8 and NUL bytes included), a number beyond a double's range (1e400), or
 // nesting deeper than `maxDepth`.
-std::optional<Json> ParseJson(std::string_view text, std::string& error, int maxDepth = kJsonMaxDepth);
+std::optional<Json> ParseJson(std::string_view text, std::string& error,
+                              int maxDepth = kJsonMaxDepth);
 
 namespace detail {
 std::string OutOfRange(const Json& j, const std::string& low, const std::string& high);
 std::string OutOfRange(const Json& j, double magnitude);
-}
+}  // namespace detail
 
 // A JSON number as a whole number of type T: an integer, or a float with no
 // fraction, within T's range. Anything else is false with `error` set; `out`
 // is then untouched (no wrap-around, no undefined conversion).
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-bool JsonToWhole(const Json& j, T& out, std::string& error) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool JsonToWhole(const Json& j, T& out,
+                                                                             std::string& error) {
     using Limits = std::numeric_limits<T>;
     if (j.is_number_unsigned()) {
         const uint64_t v = j.get<uint64_t>();
         if (v <= static_cast<uint64_t>(Limits::max())) return out = static_cast<T>(v), true;
     } else if (j.is_number_integer()) {
         const int64_t v = j.get<int64_t>();
-        const bool fits = std::is_signed_v<T>
-                              ? v >= static_cast<int64_t>(Limits::min()) && v <= static_cast<int64_t>(Limits::max())
-                              : v >= 0 && static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max());
+        const bool fits = std::is_signed_v<T> ? v >= static_cast<int64_t>(Limits::min()) &&
+                                                    v <= static_cast<int64_t>(Limits::max())
+                                              : v >= 0 && static_cast<uint64_t>(v) <=
+                                                              static_cast<uint64_t>(Limits::max());
         if (fits) return out = static_cast<T>(v), true;
     } else if (j.is_number_float()) {
         const double d = j.get<double>();
-        if (!std::isfinite(d) || std::trunc(d) != d) return error = "expected a whole number", false;
+        if (!std::isfinite(d) || std::trunc(d) != d)
+            return error = "expected a whole number", false;
         // max() + 1 is a power of two, so both bounds are exact doubles.
         const double high = static_cast<double>(Limits::max() / 2 + 1) * 2.0;
-        if (d >= static_cast<double>(Limits::min()) && d < high) return out = static_cast<T>(d), true;
+        if (d >= static_cast<double>(Limits::min()) && d < high)
+            return out = static_cast<T>(d), true;
     } else {
         return error = "expected a whole number", false;
     }
@@ -62,7 +66,7 @@ bool JsonToWhole(const Json& j, T& out, std::string& error) {
 // A JSON number as a finite float or double: a value beyond the type's range
 // (3e38 for a float is fine, 1e39 is not) is refused rather than made infinite.
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 bool JsonToReal(const Json& j, T& out, std::string& error) {
     if (!j.is_number()) return error = "expected a number", false;
     const double d = j.get<double>();

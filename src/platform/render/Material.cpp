@@ -45,8 +45,9 @@ void Material::Describe(Fields& f) {
     float bevel = GetFloat("_Bevel");
     // A backdrop fades from its colour at the top to this one at the bottom.
     Color bottom = HasProperty("_BottomColor") ? GetColor("_BottomColor") : kDefaultBottomColor;
-    f("shader", shader)("_BaseColor", base).Path("_BaseMap", _BaseMap)("_BaseMap_ST", st)(
-        "_Smoothness", smoothness)("_Rim", rim)("_Bevel", bevel);
+    f("shader", shader)("_BaseColor", base)
+        .Path("_BaseMap", _BaseMap)("_BaseMap_ST", st)("_Smoothness", smoothness)("_Rim", rim)(
+            "_Bevel", bevel);
     if (shader == "Backdrop") f("_BottomColor", bottom);
     if (f.mode() == Fields::Mode::Read) {
         SetColorMain(base);

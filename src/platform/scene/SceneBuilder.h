@@ -38,7 +38,9 @@ public:
     // {"ref": id} and {"ref": id, "component": type} within this document,
     // assets and templates through the content.
     Object* Resolve(const Json& ref, std::string& error) override;
-    bool CheckPath(std::string_view path, std::string& error) override { return content_.CheckPath(path, error); }
+    bool CheckPath(std::string_view path, std::string& error) override {
+        return content_.CheckPath(path, error);
+    }
 
     const std::map<std::string, SceneObject*, std::less<>>& ids() const { return ids_; }
     std::string IdOf(const SceneObject* o) const;

@@ -67,10 +67,14 @@ int DataDirectory::RemoveStaleTemporaryFiles() {
         for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
             std::error_code fileEc;
-            if (!it->is_regular_file(fileEc) || !IsTemporarySave(it->path().filename().string())) continue;
+            if (!it->is_regular_file(fileEc) || !IsTemporarySave(it->path().filename().string()))
+                continue;
             if (it->last_write_time(fileEc) >= staleBefore || fileEc) continue;
-            if (fs::remove(it->path(), fileEc)) ++removed;
-            else Log::Error("Could not remove the leftover {}: {}", it->path().string(), fileEc.message());
+            if (fs::remove(it->path(), fileEc))
+                ++removed;
+            else
+                Log::Error("Could not remove the leftover {}: {}", it->path().string(),
+                           fileEc.message());
         }
     }
     if (removed > 0) Log::Info("Removed {} temporary file(s) left by interrupted saves", removed);

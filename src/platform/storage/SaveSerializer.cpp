@@ -37,7 +37,8 @@ void MergeInto(Json& stored, Json fresh) {
         stored = std::move(fresh);
         return;
     }
-    for (auto& [name, value] : fresh.items()) MergeInto(stored[name], std::move(value));
+    for (auto& [name, value] : fresh.items())
+        MergeInto(stored[name], std::move(value));
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ void SaveSerializer::KeepAside(const fs::path& file, const std::string& reason) 
     if (copy.empty()) {
         Log::Error("Save file {}: {}; its bytes could not be copied aside", file.string(), reason);
     } else {
-        Log::Error("Save file {}: {}; its bytes are kept in {}", file.string(), reason, copy.string());
+        Log::Error("Save file {}: {}; its bytes are kept in {}", file.string(), reason,
+                   copy.string());
     }
 }
 

@@ -75,8 +75,9 @@ Store& Loaded() {
     const std::string refused = Parse(read.json, s.values);
     if (!refused.empty()) {
         const fs::path copy = JsonFile::CopyAside(s.file);
-        Log::Error("Stored settings {}: values that cannot be used ({}) are left out{}", s.file.string(),
-                   refused, copy.empty() ? "" : "; the file's bytes are kept in " + copy.string());
+        Log::Error("Stored settings {}: values that cannot be used ({}) are left out{}",
+                   s.file.string(), refused,
+                   copy.empty() ? "" : "; the file's bytes are kept in " + copy.string());
     }
     return s;
 }

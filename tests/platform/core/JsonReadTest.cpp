@@ -111,13 +111,9 @@ TEST(JsonReadTest, RealNumbersStayFiniteInTheirType) {
         bool asDouble;
     };
     const Case cases[] = {
-        {"1.5", true, true},
-        {"-3", true, true},
-        {"3e38", true, true},
+        {"1.5", true, true},     {"-3", true, true},     {"3e38", true, true},
         {"1e39", false, true},  // would be an infinite float
-        {"-1e39", false, true},
-        {"1e308", false, true},
-        {"18446744073709551615", true, true},
+        {"-1e39", false, true},  {"1e308", false, true}, {"18446744073709551615", true, true},
         {"\"1\"", false, false},
     };
     for (const Case& c : cases) {
