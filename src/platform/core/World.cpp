@@ -377,15 +377,6 @@ void World::RunStarts() {
     }
 }
 
-void World::ForEachActive(const std::function<void(Behaviour&)>& fn) {
-    IterationGuard guard(iterating_);
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enableCalled_) fn(*b);
-    }
-}
-
 template <class F>
 void World::RunPass(std::string_view call, F&& f) {
     IterationGuard guard(iterating_);

@@ -89,11 +89,6 @@ public:
     void RunLateUpdate();
     void RunGUI();
     void RunDueInvokes();
-    // Calls fn for every live, started, active and enabled behaviour, in
-    // creation order (behaviours created meanwhile wait for the next pass).
-    // Unguarded: an exception from fn leaves the pass.
-    void ForEachActive(const std::function<void(Behaviour&)>& fn);
-
     RoutineScheduler& routines() { return routines_; }
 
     // Delayed calls; one that throws is logged as the owner's
@@ -148,7 +143,9 @@ private:
         return entry.items;
     }
     void Touch() { ++structureVersion_; }
-    // One guarded pass of `call` (as ForEachActive picks the behaviours).
+    // One guarded pass of `call` over every live, started, active and enabled
+    // behaviour, in creation order (behaviours created meanwhile wait for the
+    // next pass).
     template <class F>
     void RunPass(std::string_view call, F&& f);
 
