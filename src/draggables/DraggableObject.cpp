@@ -63,7 +63,10 @@ void DraggableObject::Triggered(platform::Collider* other) {
     if (!other || Blocked() || _isDragging) return;
     BallMover* ball = other->gameObject()->GetComponent<BallMover>();
     if (!ball || ball->currentState() != BallState::Picked || _curDelay > 0) return;
+    PickUp(other, ball);
+}
 
+void DraggableObject::PickUp(platform::Collider* other, BallMover* ball) {
     // A release's pending restore would forget this ball mid-carry: cancel it.
     // The same ball is still ignored; another one gets its collisions back now.
     bool alreadyIgnored = false;

@@ -70,9 +70,11 @@ protected:
     void ReturnCollision();
     // Slides to the carrying ball's origin in 0.1 s of game time.
     platform::Routine MoveToParent();
-
-private:
+    // Set, not destroyed and not yet destructed: nothing may take the object.
     bool Blocked() const;
+    // The pick-up itself, once a subclass's tests have passed: carried by
+    // `ball`, whose collider `other` touched the object.
+    void PickUp(platform::Collider* other, BallMover* ball);
 };
 
 }  // namespace DraggableObjects
