@@ -3,6 +3,8 @@
 
 #include "draggables/Box.h"
 #include "draggables/Coin.h"
+#include "draggables/Core.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -47,12 +49,23 @@ constexpr const char* kCoin = R"({"objects": [
      "_rigidBody": {"ref": "coin", "component": "Rigidbody"},
      "_collider": {"ref": "coin", "component": "SphereCollider"}}]}]})";
 
+constexpr const char* kCore = R"({"objects": [
+  {"id": "core", "components": [
+    {"type": "Rigidbody", "mass": 1, "useGravity": false},
+    {"type": "SphereCollider", "radius": 0.1},
+    {"type": "SphereCollider", "radius": 0.3, "isTrigger": true},
+    {"type": "Core", "_explosionRadius": 1.5, "_explosionParticle": {"template": "templates/Sparkle.json"},
+     "_bodyMask": ["Body"], "_handsMask": ["Walls"],
+     "_rigidBody": {"ref": "core", "component": "Rigidbody"},
+     "_collider": {"ref": "core", "component": "SphereCollider"}}]}]})";
+
 class BoxAndCoinTest : public testing_support::RuntimeTest {
 protected:
     void SetUp() override {
         content.Write("templates/Ball.json", kBall);
         content.Write("templates/Box.json", kBox);
         content.Write("templates/Coin.json", kCoin);
+        content.Write("templates/Core.json", kCore);
         content.Write("templates/Sparkle.json",
                       R"({"objects": [{"id": "sparkle", "name": "Sparkle"}]})");
         StartRuntime();
@@ -191,6 +204,64 @@ TEST_F(BoxAndCoinTest, OtherTagsDoNotCollectACoin) {
     Step();
     EXPECT_EQ(CountNamed("Sparkle"), 0);
     EXPECT_NE(coin->gameObject(), nullptr);
+}
+
+// Cores, with "Walls" standing in for the hands' layer.
+TEST_F(BoxAndCoinTest, ACoreIsInertUntilLaunchedThenExplodesOnItsNextContact) {
+    Core* core = Make<Core>("templates/Core.json", {0, 0, 0});
+    Box* nearBox = Make<Box>("templates/Box.json", {1, 0, 0});
+    Box* farBox = Make<Box>("templates/Box.json", {5, 0, 0});
+    Step();
+    int announced = 0;
+    core->OnDestroyed.Add(
+        this, std::function<void(DraggableObjects::DraggableObject*)>([&](auto*) { ++announced; }));
+    BallMover* ball = BallIn(BallState::Picked, {0, 0.2f, 0});
+    core->Triggered(ball->Collider());
+    EXPECT_TRUE(core->isDragging()) << "taken, not exploded";
+    EXPECT_FALSE(core->destroyed());
+    core->Detach();
+
+    // A hand's collider without a ball: logged, and the explosion goes on.
+    SceneObject* bareHand = runtime().world().Spawn("bare hand");
+    bareHand->layer = Layers::NameToLayer("Walls");
+    bareHand->transform().SetPosition({0, -1.2f, 0});
+    bareHand->AddComponent<SphereCollider>()->radius = 0.2f;
+    Step();
+    core->Launch({0, 1, 0});
+    EXPECT_TRUE(core->destructable());
+    Log::Capture log;
+    Ref<SceneObject> object(core->gameObject());
+    core->Triggered(Toucher("Default"));
+    EXPECT_TRUE(nearBox->Destructed());
+    EXPECT_FALSE(farBox->Destructed());
+    EXPECT_TRUE(core->destroyed());
+    EXPECT_TRUE(
+        log.Contains("bare hand: the core's explosion met a hand collider with no ball", true));
+    core->Triggered(Toucher("Default"));
+    core->SelfDestroy();
+    Step();
+    EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(CountNamed("Sparkle"), 1);
+}
+
+TEST_F(BoxAndCoinTest, ACoreOffTheScreenGoesUnlessItComesBackInTime) {
+    struct Case {
+        int framesAway;
+        bool gone;
+    };
+    const Case cases[] = {{10, false}, {40, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framesAway);
+        Core* core = Make<Core>("templates/Core.json", {0, 0, 0});
+        Ref<SceneObject> object(core->gameObject());
+        Step();
+        core->OnBecameInvisible();
+        Step(c.framesAway);
+        if (object) core->OnBecameVisible();
+        Step(40);
+        EXPECT_EQ(!object, c.gone);
+    }
 }
 
 }  // namespace
