@@ -1,16 +1,21 @@
 // Boxes (woken on the first touch that is not an obstacle's, broken once) and
 // coins (picked up while dragging or carrying, collected once by the body).
 
+#include <map>
+
 #include "draggables/Box.h"
+#include "draggables/BoxWithItem.h"
 #include "draggables/Coin.h"
 #include "draggables/Core.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneBuilder.h"
 #include "player/BallMover.h"
 #include "support/TestSupport.h"
@@ -262,6 +267,82 @@ TEST_F(BoxAndCoinTest, ACoreOffTheScreenGoesUnlessItComesBackInTime) {
         Step(40);
         EXPECT_EQ(!object, c.gone);
     }
+}
+
+constexpr const char* kItemBox = R"({"objects": [
+  {"id": "box", "components": [
+    {"type": "Rigidbody", "mass": 1, "isKinematic": true, "useGravity": false},
+    {"type": "BoxCollider", "size": [0.2, 0.2, 0.2]},
+    {"type": "SpriteRenderer"},
+    {"type": "DraggableObjects.BoxWithItem", "_itemContainer": {"asset": "assets/Items.json"},
+     "_spriteRenderer": {"ref": "box", "component": "SpriteRenderer"},
+     "_rigidBody": {"ref": "box", "component": "Rigidbody"},
+     "_collider": {"ref": "box", "component": "BoxCollider"}}]}]})";
+
+std::string ItemTemplate(const std::string& name) {
+    return R"({"objects": [{"id": "item", "name": ")" + name + R"(", "components": [
+      {"type": "Rigidbody", "mass": 1, "isKinematic": true, "useGravity": false},
+      {"type": "SphereCollider", "radius": 0.1},
+      {"type": "DestructableObject", "_rigidBody": {"ref": "item", "component": "Rigidbody"}}]}]})";
+}
+
+class BoxWithItemTest : public BoxAndCoinTest {
+protected:
+    void SetUp() override {
+        std::string items = R"({"type": "DraggableObjects.ItemContainer")";
+        for (const char* name : {"Sword", "Key", "Core", "Box", "ItemBox"}) {
+            content.Write(std::string("templates/items/") + name + ".json", ItemTemplate(name));
+            content.Write(std::string("textures/") + name + ".png", "picture");
+            items += std::string(", \"") + name +
+                     R"(": {"Object": {"template": "templates/items/)" + name +
+                     R"(.json"}, "Icon": "textures/)" + name + R"(.png"})";
+        }
+        content.Write("assets/Items.json", items + "}");
+        content.Write("templates/ItemBox.json", kItemBox);
+        BoxAndCoinTest::SetUp();
+    }
+};
+
+TEST_F(BoxWithItemTest, ARandomBoxHidesEachItemAlikeAndShowsItsIcon) {
+    std::map<std::string, int> counts;
+    constexpr int kBoxes = 600;
+    std::vector<DraggableObjects::BoxWithItem*> boxes;
+    for (int i = 0; i < kBoxes; ++i)
+        boxes.push_back(
+            Make<DraggableObjects::BoxWithItem>("templates/ItemBox.json", {i * 3.0f, 50, 0}));
+    Step();
+    for (auto* box : boxes) {
+        ASSERT_NE(box->item(), nullptr);
+        const std::string name = box->item()->gameObject()->name;
+        ++counts[name];
+        EXPECT_EQ(box->GetComponent<SpriteRenderer>()->sprite, "textures/" + name + ".png");
+        EXPECT_FALSE(box->item()->gameObject()->activeSelf()) << "hidden until the box breaks";
+        EXPECT_EQ(box->item()->transform().parent(), &box->transform());
+    }
+    EXPECT_EQ(counts.size(), 3u);
+    for (const char* name : {"Sword", "Key", "Core"}) {
+        EXPECT_GT(counts[name], kBoxes / 3 * 0.8) << name;
+        EXPECT_LT(counts[name], kBoxes / 3 * 1.2) << name;
+    }
+}
+
+TEST_F(BoxWithItemTest, BreakingTheBoxFreesItsItemOnce) {
+    SceneObject* shelf = runtime().world().Spawn("shelf");
+    std::string error;
+    Template* t = runtime().content().LoadTemplate("templates/ItemBox.json", error);
+    auto* box = Instantiate(t, {0, 50, 0}, IdentityRotation(), &shelf->transform())
+                    ->GetComponent<DraggableObjects::BoxWithItem>();
+    Step();
+    DraggableObjects::DraggableObject* item = box->item();
+    ASSERT_NE(item, nullptr);
+    box->Destruct();
+    box->Destruct();
+    EXPECT_TRUE(item->gameObject()->activeSelf());
+    EXPECT_EQ(item->transform().parent(), &shelf->transform()) << "freed beside the box";
+    EXPECT_FALSE(item->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_FLOAT_EQ(item->curDelay(), 0.5f);
+    EXPECT_FALSE(box->GetComponent<SpriteRenderer>()->enabled());
+    EXPECT_EQ(shelf->transform().children().size(), 2u) << "one item, freed once";
 }
 
 }  // namespace
