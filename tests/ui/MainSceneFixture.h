@@ -39,6 +39,7 @@ protected:
     void Write(const SceneDoc& d) {
         content.Write("templates/ui/MainCanvas.json", Shipped("templates/ui/MainCanvas.json"));
         content.Write("templates/ui/LevelCell.json", Shipped("templates/ui/LevelCell.json"));
+        content.Write("assets/CoinsData.json", Shipped("assets/CoinsData.json"));
         content.Write("assets/GameSettings.json",
                       fmt::format(R"({{"type": "GameSettings",
             "totalLevels": {}, "startRandomLevel": 0, "timeAndShowWinLosePanel": {}}})",

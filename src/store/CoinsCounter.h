@@ -1,0 +1,53 @@
+#pragma once
+// Shows a coin total on a text, counting up to each new total over a short
+// time and jumping straight down for removals. Owned by the behaviour that
+// hosts its routine (TotalCoinsCountText).
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+class Behaviour;
+}
+namespace platform::ui {
+class Text;
+}
+
+namespace engine {
+
+class CoinsCounter {
+public:
+    // `host` runs the counting routine; the counter must not outlive it.
+    CoinsCounter(platform::Behaviour* host, platform::Ref<platform::ui::Text> text, int totalCoins,
+                 float timeFinished, float deltaTimeUpdate);
+    virtual ~CoinsCounter() = default;
+
+    // Shows `totalCoins`: counts up to it when amount >= 0, jumps to it when
+    // amount < 0. Always true.
+    virtual bool UpdateCount(int totalCoins, int amount);
+    // Stops a count under way, leaving the value shown so far.
+    void Stop();
+
+    bool isCounting() const { return isCounting_; }
+    // The value on the text right now.
+    int shown() const { return _totalCoins; }
+
+    int nextTarget = 0;
+    int step = 0;
+
+protected:
+    virtual platform::Routine UpdateEvery();
+
+private:
+    void Show(int value);
+
+    platform::Behaviour* host_;
+    platform::Ref<platform::ui::Text> _text;
+    int _totalCoins;
+    float _timeFinished;
+    float _deltaTimeUpdate;
+    bool isCounting_ = false;
+    platform::RoutineHandle routine_;
+};
+
+}  // namespace engine
