@@ -48,14 +48,31 @@ void ManipulatorHand::Start() {
 void ManipulatorHand::Activate() {
     if (platform::Rigidbody* rb = _rigidBody.get()) rb->SetIsKinematic(false);
     if (BallMover* ball = _ballMover.get()) ball->SetEnabled(true);
-    StopAllRoutines();
-    StartRoutine(LerpColor(_activatedColor));
+    StopRoutine(_fadeRoutine);
+    _fadeRoutine = StartRoutine(LerpColor(_activatedColor));
 }
 
 void ManipulatorHand::Deactivate() {
     if (BallMover* ball = _ballMover.get()) ball->SetEnabled(false);
-    StopAllRoutines();
-    StartRoutine(LerpColor(_deactivatedColor));
+    StopRoutine(_fadeRoutine);
+    _fadeRoutine = StartRoutine(LerpColor(_deactivatedColor));
+}
+
+void ManipulatorHand::FixedUpdate() {
+    DropGoneObjects();
+}
+
+void ManipulatorHand::DropGoneObjects() {
+    const size_t removed =
+        std::erase_if(_triggeredObjects, [](const platform::Ref<DraggableObject>& r) {
+            const DraggableObject* d = r.get();
+            return !d || !d->gameObject()->activeInHierarchy();
+        });
+    if (removed > 0 && _triggeredObjects.empty()) SetActivateParam(false);
+}
+
+void ManipulatorHand::SetActivateParam(bool value) {
+    if (platform::Animator* a = _animator.get()) a->SetBool(_activateParamID, value);
 }
 
 platform::Routine ManipulatorHand::LerpColor(Color targetColor) {
@@ -74,8 +91,8 @@ void ManipulatorHand::OnTriggerEnter(platform::Collider* other) {
     DraggableObject* d = other->gameObject()->GetComponent<DraggableObject>();
     if (!d) return;
     platform::Log::Info("TRIGE");
-    if (_triggeredObjects.empty())
-        if (platform::Animator* a = _animator.get()) a->SetBool(_activateParamID, true);
+    DropGoneObjects();
+    if (_triggeredObjects.empty()) SetActivateParam(true);
     _triggeredObjects.emplace_back(d);
 }
 
@@ -87,8 +104,7 @@ void ManipulatorHand::OnTriggerExit(platform::Collider* other) {
                            [d](const platform::Ref<DraggableObject>& r) { return r.get() == d; });
     if (it == _triggeredObjects.end()) return;
     _triggeredObjects.erase(it);
-    if (_triggeredObjects.empty())
-        if (platform::Animator* a = _animator.get()) a->SetBool(_activateParamID, false);
+    if (_triggeredObjects.empty()) SetActivateParam(false);
 }
 
 void ManipulatorHand::OnDestroy() {
@@ -108,9 +124,11 @@ platform::Routine ManipulatorHand::GenerateBlueprint() {
     _blueprint->thickness = 0.05f;
     _blueprint->resolution = 1;
     _blueprint->pooledParticles = 100;
+    // Everything in the solver's space, where the control points and the
+    // particles live; the solver need not sit at the world origin.
     const Vector3 start = solver->ToSolver(_base->position());
     const Vector3 end = solver->ToSolver(_hand->position());
-    const Vector3 direction = SafeNormalize(_hand->position() - start);
+    const Vector3 direction = SafeNormalize(end - start);
     co_await platform::NextFrame{};
 
     rope->pinConstraints().Clear();
@@ -119,8 +137,8 @@ platform::Routine ManipulatorHand::GenerateBlueprint() {
         ControlPoint cp;
         cp.name = name;
         cp.position = point;
-        cp.inTangent = -SafeNormalize(end);
-        cp.outTangent = SafeNormalize(end);
+        cp.inTangent = -direction;
+        cp.outTangent = direction;
         cp.normal = Vector3(0, 1, 0);
         cp.mass = 0.1f;
         cp.rotationalMass = 0.1f;

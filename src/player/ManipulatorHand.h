@@ -34,6 +34,7 @@ public:
     void Start() override;
     void Activate() override;
     void Deactivate() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(platform::Collider* other) override;
     void OnTriggerExit(platform::Collider* other) override;
     void OnDestroy() override;
@@ -48,6 +49,11 @@ public:
     void Describe(platform::Fields& f) override;
 
 private:
+    // A destroyed or deactivated object never sends a trigger exit: forget it
+    // here so "activate" does not stay on for good.
+    void DropGoneObjects();
+    void SetActivateParam(bool value);
+
     platform::Ref<BallMover> _ballMover;
     platform::Ref<platform::rope::Solver> _solver;
     platform::Ref<platform::rope::Rope> _rope;
@@ -66,6 +72,8 @@ private:
     int _activateParamID = 0;
     platform::MaterialPropertyBlock _propertyBlock;
     std::vector<platform::Ref<DraggableObject>> _triggeredObjects;
+    // Only the fade is stopped on a switch: a rope build must run to its end.
+    platform::RoutineHandle _fadeRoutine;
 };
 
 }  // namespace DraggableObjects

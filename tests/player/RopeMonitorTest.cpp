@@ -250,4 +250,109 @@ TEST_F(HandTest, GeneratesAStraightPinnedRopeFromBaseToHand) {
     for (int i : rope->solverIndices()) EXPECT_FLOAT_EQ(s->invMasses[i], 10);
 }
 
+TEST_F(HandTest, DestroyedOrDeactivatedDraggablesAreDroppedByTheNextPhysicsStep) {
+    // Neither way out sends a trigger exit, so the hand has to notice itself.
+    const int activate = Animator::StringToHash("activate");
+    struct Case {
+        const char* how;
+        void (*leave)(World&, Collider*);
+    } cases[] = {
+        {"destroyed", [](World& w, Collider* c) { w.Destroy(c->gameObject()); }},
+        {"deactivated", [](World&, Collider* c) { c->gameObject()->SetActive(false); }},
+        // The object stays, but it is no longer a draggable.
+        {"draggable removed",
+         [](World& w, Collider* c) {
+             w.Destroy(c->gameObject()->GetComponent<DraggableObjects::DraggableObject>());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Collider* a = Draggable("a");
+        Collider* b = Draggable("b");
+        hand->OnTriggerEnter(a);
+        hand->OnTriggerEnter(b);
+        c.leave(runtime().world(), a);
+        RunFor(0.05f);
+        EXPECT_EQ(hand->triggeredObjects().size(), 1u);
+        EXPECT_TRUE(animator->GetBool(activate));  // b is still inside
+        c.leave(runtime().world(), b);
+        RunFor(0.05f);
+        EXPECT_TRUE(hand->triggeredObjects().empty());
+        EXPECT_FALSE(animator->GetBool(activate));
+    }
+}
+
+TEST_F(HandTest, TriggerEventsBeforeThePhysicsStepSkipADeadEntry) {
+    // Enter and exit arrive in the same step as the death, before any physics step.
+    const int activate = Animator::StringToHash("activate");
+    Collider* a = Draggable("a");
+    hand->OnTriggerEnter(a);
+    runtime().world().DestroyImmediate(a->gameObject());
+    Collider* b = Draggable("b");
+    hand->OnTriggerEnter(b);
+    ASSERT_EQ(hand->triggeredObjects().size(), 1u);
+    EXPECT_TRUE(animator->GetBool(activate));
+    hand->OnTriggerExit(b);
+    EXPECT_TRUE(hand->triggeredObjects().empty());
+    EXPECT_FALSE(animator->GetBool(activate));
+}
+
+TEST_F(HandTest, BuildsTheRopeOnTheWorldLineWhenTheSolverIsMovedAndRotated) {
+    // No solver steps: the line is checked as it was laid out.
+    root->GetComponent<rope::FixedUpdater>()->SetEnabled(false);
+    root->transform().SetPositionAndRotation({3, -2, 1}, EulerDegrees({20, 40, 30}));
+    auto* rope = root->GetComponentInChildren<rope::Rope>();
+    const Transform* base = root->transform().Find("base");
+    ASSERT_NE(base, nullptr);
+    const Vector3 from = base->position();
+    const Vector3 to = hand->transform().position();
+    hand->StartRoutine(hand->GenerateBlueprint());
+    runtime().RunFrames(3);
+    ASSERT_GE(rope->activeParticleCount(), 2);
+    EXPECT_NEAR(rope->restLength(), glm::distance(from, to), 0.01f);
+
+    const rope::Solver* s = rope->solver();
+    const Vector3 axis = glm::normalize(to - from);
+    for (int i : rope->solverIndices()) {
+        const Vector3 p = s->ToWorld(Vector3(s->positions[i]));
+        const float along = glm::dot(p - from, axis);
+        EXPECT_GT(along, -1e-3f) << i;
+        EXPECT_LT(along, glm::distance(from, to) + 1e-3f) << i;
+        EXPECT_LT(glm::length(p - from - axis * along), 1e-3f) << i;
+    }
+    const Vector3 first = s->ToWorld(Vector3(s->positions[rope->elements().front().particle1]));
+    const Vector3 last = s->ToWorld(Vector3(s->positions[rope->elements().back().particle2]));
+    EXPECT_LT(glm::distance(first, from), 1e-3f);
+    EXPECT_LT(glm::distance(last, to), 1e-3f);
+
+    // The control points and their tangents are in the solver's space too.
+    const auto& points = rope->blueprint()->path().points();
+    ASSERT_EQ(points.size(), 2u);
+    const Vector3 local = glm::normalize(s->ToSolver(to) - s->ToSolver(from));
+    for (const auto& cp : points) {
+        SCOPED_TRACE(cp.name);
+        EXPECT_LT(glm::distance(cp.outTangent, local), 1e-4f);
+        EXPECT_LT(glm::distance(cp.inTangent, -local), 1e-4f);
+    }
+    EXPECT_LT(glm::distance(s->ToWorld(points[0].position), from), 1e-4f);
+    EXPECT_LT(glm::distance(s->ToWorld(points[1].position), to), 1e-4f);
+}
+
+TEST_F(HandTest, SwitchingOnAndOffDuringARopeBuildLetsTheBuildFinish) {
+    auto* rope = root->GetComponentInChildren<rope::Rope>();
+    hand->StartRoutine(hand->GenerateBlueprint());
+    hand->Activate();
+    runtime().Frame();
+    hand->Deactivate();
+    runtime().RunFrames(3);
+    ASSERT_GE(rope->activeParticleCount(), 2);
+    ASSERT_EQ(rope->pinConstraints().batches().size(), 1u);
+    EXPECT_EQ(rope->gameObject()->GetComponents<rope::Attachment>().size(), 2u);
+    for (int i : rope->solverIndices())
+        EXPECT_FLOAT_EQ(rope->solver()->invMasses[i], 10);
+    // The fades were still switched: it ends on the deactivated colour.
+    RunFor(0.6f);
+    EXPECT_EQ(Shown(), (Color{1, 0, 0, 1}));
+}
+
 }  // namespace
