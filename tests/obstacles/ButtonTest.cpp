@@ -1,12 +1,14 @@
 // Buttons: pressed once for good, or held only while something rests on one.
 
 #include "obstacles/Button.h"
+#include "obstacles/ButtonTrigger.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/scene/Validation.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
@@ -105,6 +107,63 @@ TEST_F(ButtonTest, AHeldButtonStaysDownWhileAnythingRestsOnIt) {
     a->MovePosition({0, 0, 0});
     Step(3);
     EXPECT_EQ(target->on, 2) << "pressed again on the next arrival";
+}
+
+}  // namespace
+
+namespace {
+
+// A plate with two doors (one set back in depth) and a light its action shows.
+constexpr const char* kPlate = R"({"objects": [
+  {"id": "level"},
+  {"id": "plate", "parent": "level", "components": [
+    {"type": "SphereCollider", "radius": 0.5, "isTrigger": true},
+    {"type": "ShowHideItems", "itemActions": [{"actionName": 3, "_enablingGO": [{"ref": "light"}]}]},
+    {"type": "ButtonTrigger", "_movePeriod": 2,
+     "_doors": [{"ref": "left", "component": "Transform"}, {"ref": "right", "component": "Transform"}],
+     "_doorsOffset": [[0, 4, 9], [2, 0, 0]], "_doorsRotationOffset": [[0, 0, 90], [0, 0, 0]],
+     "_button": {"ref": "plate", "component": "Transform"}, "_buttonOffset": [0, -0.2, 0]}]},
+  {"id": "left", "parent": "level", "position": [-2, 0, 0.3]},
+  {"id": "right", "parent": "level", "position": [2, 0, 0]},
+  {"id": "light", "parent": "level", "active": false}]})";
+
+TEST_F(ButtonTest, APlateFiresItsActionOnceAndMovesItsDoorsOverItsPeriod) {
+    content.Write("templates/Plate.json", kPlate);
+    std::string error;
+    SceneObject* level =
+        Instantiate(runtime().content().LoadTemplate("templates/Plate.json", error), {0, 0, 0},
+                    IdentityRotation());
+    auto child = [&](int i) { return &level->transform().GetChild(i)->gameObject()->transform(); };
+    Transform* plate = child(0);
+    Transform* left = child(1);
+    Transform* right = child(2);
+    auto* trigger = plate->gameObject()->GetComponent<ButtonTrigger>();
+    Rigidbody* w = Weight({0, 3, 0});
+    runtime().Frame(0.02f);
+    w->MovePosition({0, 0, 0});
+    runtime().Frame(0.02f);
+    runtime().Frame(0.02f);
+    ASSERT_TRUE(trigger->triggered());
+    EXPECT_TRUE(child(3)->gameObject()->activeSelf()) << "the action ran";
+
+    // Frames of 0.1 s: halfway after one second of a two-second period.
+    for (int i = 0; i < 11; ++i)
+        runtime().Frame(0.1f);
+    EXPECT_NEAR(left->position().y, 2, 0.15f);
+    EXPECT_NEAR(right->position().x, 3, 0.1f);
+    EXPECT_FLOAT_EQ(left->position().z, 0.3f) << "each door keeps its depth";
+    for (int i = 0; i < 15; ++i)
+        runtime().Frame(0.1f);
+    EXPECT_TRUE(trigger->moved());
+    EXPECT_NEAR(left->position().y, 4, 1e-5f);
+    EXPECT_NEAR(ToEulerDegrees(left->rotation()).z, 90, 1e-3f);
+    EXPECT_NEAR(right->position().x, 4, 1e-5f);
+    EXPECT_NEAR(plate->position().y, -0.2f, 1e-5f);
+
+    // Authored whole: nothing to report.
+    ValidationReport report;
+    trigger->Validate(report);
+    EXPECT_TRUE(report.problems().empty());
 }
 
 }  // namespace
