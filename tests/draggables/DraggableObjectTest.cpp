@@ -210,30 +210,30 @@ TEST_F(DraggableObjectTest, WithReturnHandBackLettingGoOfTheBallKeepsTheObject) 
 }
 
 TEST_F(DraggableObjectTest, ABlockedObjectWaitsUntilItsBlockerIsDestructed) {
-    SceneObject* crate = runtime().world().Spawn("crate");
-    Blocker* blocker = crate->AddComponent<Blocker>();
+    enum class Ref { Component, SceneObject, NotDestructible };
     struct Case {
         const char* what;
-        Object* blockRef;
+        Ref blockRef;
         bool destructed;
         bool taken;
     };
     const Case cases[] = {
-        {"the blocker itself", blocker, false, false},
-        {"its scene object", crate, false, false},
-        {"destructed", blocker, true, true},
+        {"the blocker itself", Ref::Component, false, false},
+        {"its scene object", Ref::SceneObject, false, false},
+        {"destructed", Ref::Component, true, true},
         // Not destructible at all: a content error that blocks nothing.
-        {"not destructible", &holder->transform(), false, true},
+        {"not destructible", Ref::NotDestructible, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        SceneObject* again = runtime().world().Spawn("crate");
-        Blocker* b = again->AddComponent<Blocker>();
+        SetUp();  // a fresh run: the objects of the last case are gone
+        SceneObject* crate = runtime().world().Spawn("crate");
+        Blocker* b = crate->AddComponent<Blocker>();
         b->destructed = c.destructed;
-        box->SetBlocker(c.blockRef == blocker ? static_cast<Object*>(b)
-                        : c.blockRef == crate ? static_cast<Object*>(again)
-                                              : c.blockRef);
+        box->SetBlocker(c.blockRef == Ref::Component ? static_cast<Object*>(b)
+                        : c.blockRef == Ref::SceneObject
+                            ? static_cast<Object*>(crate)
+                            : static_cast<Object*>(&holder->transform()));
         DragOnto(ball);
         EXPECT_EQ(box->isDragging(), c.taken);
     }
