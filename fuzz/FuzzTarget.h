@@ -30,3 +30,21 @@ inline void Fail(const std::string& fault) {
 }
 
 }  // namespace fuzz
+
+// The entry points of a program whose input is one whole file the game reads
+// (JSON-aware mutations, a private scratch folder): `check` is one of
+// InputChecks.h's Check* functions, called with that folder and the bytes.
+#define GLOOP_FILE_FUZZER(check)                                                              \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                      \
+        fuzz::QuietLog();                                                                     \
+        return 0;                                                                             \
+    }                                                                                         \
+    extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,    \
+                                              unsigned seed) {                                \
+        return fuzz::MutateJson(data, size, maxSize, seed);                                   \
+    }                                                                                         \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {                 \
+        static const fuzz::ScratchFolder scratch;                                             \
+        fuzz::Fail(check(scratch.path(), fuzz::Bytes(data, size)));                           \
+        return 0;                                                                             \
+    }

@@ -24,14 +24,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kBall = R"({"objects": [
-  {"id": "ball", "layer": "Balls", "tag": "Balls", "components": [
-    {"type": "Rigidbody", "mass": 1, "constraints": 120},
-    {"type": "SphereCollider", "radius": 0.1},
-    {"type": "BallMover",
-     "_collider": {"ref": "ball", "component": "SphereCollider"},
-     "_rigidbody": {"ref": "ball", "component": "Rigidbody"}}]}]})";
-
 constexpr const char* kBox = R"({"objects": [
   {"id": "box", "components": [
     {"type": "Rigidbody", "mass": 1, "isKinematic": true, "useGravity": false},
@@ -67,19 +59,13 @@ constexpr const char* kCore = R"({"objects": [
 class BoxAndCoinTest : public testing_support::RuntimeTest {
 protected:
     void SetUp() override {
-        content.Write("templates/Ball.json", kBall);
+        content.Write("templates/Ball.json", testing_support::kBareBallTemplate);
         content.Write("templates/Box.json", kBox);
         content.Write("templates/Coin.json", kCoin);
         content.Write("templates/Core.json", kCore);
         content.Write("templates/Sparkle.json",
                       R"({"objects": [{"id": "sparkle", "name": "Sparkle"}]})");
         StartRuntime();
-    }
-    template <class T>
-    T* Make(const char* path, Vector3 at) {
-        std::string error;
-        Template* t = runtime().content().LoadTemplate(path, error);
-        return Instantiate(t, at, IdentityRotation())->GetComponent<T>();
     }
     // A collider on `layer` with `tag`, to touch things with by hand.
     Collider* Toucher(const std::string& layer, const std::string& tag = "Untagged") {

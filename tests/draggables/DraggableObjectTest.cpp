@@ -41,14 +41,6 @@ public:
     Event<> listeners;
 };
 
-constexpr const char* kBall = R"({"objects": [
-  {"id": "ball", "layer": "Balls", "tag": "Balls", "components": [
-    {"type": "Rigidbody", "mass": 1, "constraints": 120},
-    {"type": "SphereCollider", "radius": 0.1},
-    {"type": "BallMover",
-     "_collider": {"ref": "ball", "component": "SphereCollider"},
-     "_rigidbody": {"ref": "ball", "component": "Rigidbody"}}]}]})";
-
 // Floats where it is put; its trigger reaches 0.4 around it.
 constexpr const char* kBox = R"({"objects": [
   {"id": "box", "components": [
@@ -62,7 +54,7 @@ constexpr const char* kBox = R"({"objects": [
 class DraggableObjectTest : public testing_support::RuntimeTest {
 protected:
     void SetUp() override {
-        content.Write("templates/Ball.json", kBall);
+        content.Write("templates/Ball.json", testing_support::kBareBallTemplate);
         content.Write("templates/Box.json", kBox);
         StartRuntime();
         holder = runtime().world().Spawn("holder");
@@ -70,13 +62,6 @@ protected:
         ball = Make<BallMover>("templates/Ball.json", {0, 0, 0}, nullptr);
     }
 
-    template <class T>
-    T* Make(const char* path, Vector3 at, Transform* parent) {
-        std::string error;
-        Template* t = runtime().content().LoadTemplate(path, error);
-        SceneObject* o = Instantiate(t, at, IdentityRotation(), parent);
-        return o->GetComponent<T>();
-    }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i)
             runtime().Frame(Time::fixedDeltaTime);

@@ -15,14 +15,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kBall = R"({"objects": [
-  {"id": "ball", "layer": "Balls", "tag": "Balls", "components": [
-    {"type": "Rigidbody", "mass": 1, "constraints": 120},
-    {"type": "SphereCollider", "radius": 0.1},
-    {"type": "BallMover",
-     "_collider": {"ref": "ball", "component": "SphereCollider"},
-     "_rigidbody": {"ref": "ball", "component": "Rigidbody"}}]}]})";
-
 std::string KeyOf(const char* colour) {
     return std::string(R"({"objects": [{"id": "key", "components": [
       {"type": "Rigidbody", "mass": 1, "isKinematic": true, "useGravity": false},
@@ -52,18 +44,12 @@ std::string DoorWithLock(bool event) {
 class DoorTest : public testing_support::RuntimeTest {
 protected:
     void SetUp() override {
-        content.Write("templates/Ball.json", kBall);
+        content.Write("templates/Ball.json", testing_support::kBareBallTemplate);
         content.Write("templates/GreenKey.json", KeyOf("1"));
         content.Write("templates/RedKey.json", KeyOf("2"));
         content.Write("templates/Door.json", DoorWithLock(true));
         content.Write("templates/SilentDoor.json", DoorWithLock(false));
         StartRuntime();
-    }
-    template <class T>
-    T* Make(const std::string& path, Vector3 at) {
-        std::string error;
-        Template* t = runtime().content().LoadTemplate(path, error);
-        return Instantiate(t, at, IdentityRotation())->GetComponent<T>();
     }
     // A key carried by a dragging ball.
     Key* CarriedKey(const std::string& path, Vector3 at) {

@@ -23,14 +23,6 @@ public:
 };
 GLOOP_REGISTER(ProgressTarget, "test.ProgressTarget");
 
-constexpr const char* kBall = R"({"objects": [
-  {"id": "ball", "layer": "Balls", "tag": "Balls", "components": [
-    {"type": "Rigidbody", "mass": 1, "constraints": 120},
-    {"type": "SphereCollider", "radius": 0.1},
-    {"type": "BallMover",
-     "_collider": {"ref": "ball", "component": "SphereCollider"},
-     "_rigidbody": {"ref": "ball", "component": "Rigidbody"}}]}]})";
-
 std::string ValveOf(bool clockwise) {
     return std::string(R"({"objects": [
   {"id": "target", "components": [{"type": "test.ProgressTarget"}]},
@@ -47,19 +39,13 @@ std::string ValveOf(bool clockwise) {
 class ValveTest : public testing_support::RuntimeTest {
 protected:
     void SetUp() override {
-        content.Write("templates/Ball.json", kBall);
+        content.Write("templates/Ball.json", testing_support::kBareBallTemplate);
         content.Write("templates/Valve.json", ValveOf(true));
         content.Write("templates/ValveBack.json", ValveOf(false));
         StartRuntime();
         SceneObject* cam = runtime().world().Spawn("camera");
         cam->transform().SetPosition({0, 0, -10});
         camera = cam->AddComponent<Camera>();
-    }
-    template <class T>
-    T* Make(const char* path, Vector3 at) {
-        std::string error;
-        Template* t = runtime().content().LoadTemplate(path, error);
-        return Instantiate(t, at, IdentityRotation())->GetComponent<T>();
     }
     // The pointer at `degrees` round the valve (0: on its left), one frame.
     void PointAt(float degrees) {

@@ -12,6 +12,7 @@
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
+#include "platform/scene/SceneBuilder.h"
 
 namespace testing_support {
 
@@ -35,6 +36,16 @@ private:
 // The project settings every test content folder starts with.
 std::string MinimalProjectJson();
 
+// A bare ball on the Balls layer for device tests: a BallMover with its
+// collider (radius 0.1) and rigid body, nothing drawn.
+constexpr const char* kBareBallTemplate = R"({"objects": [
+  {"id": "ball", "layer": "Balls", "tag": "Balls", "components": [
+    {"type": "Rigidbody", "mass": 1, "constraints": 120},
+    {"type": "SphereCollider", "radius": 0.1},
+    {"type": "BallMover",
+     "_collider": {"ref": "ball", "component": "SphereCollider"},
+     "_rigidbody": {"ref": "ball", "component": "Rigidbody"}}]}]})";
+
 // Each test starts with clean statics and a captured log.
 class EngineTest : public ::testing::Test {
 protected:
@@ -54,6 +65,15 @@ protected:
     platform::Runtime& StartShippedRuntime(const std::string& scene = "");
     void StopRuntime();
     platform::Runtime& runtime() { return *runtime_; }
+    // Instantiates the content template at `path` and answers its root's T.
+    template <class T>
+    T* Make(const std::string& path, const platform::Vector3& at, platform::Transform* parent = nullptr) {
+        std::string error;
+        platform::Template* t = runtime().content().LoadTemplate(path, error);
+        EXPECT_NE(t, nullptr) << path << ": " << error;
+        platform::SceneObject* o = t ? platform::Instantiate(t, at, platform::IdentityRotation(), parent) : nullptr;
+        return o ? o->GetComponent<T>() : nullptr;
+    }
 
     TempDir content;
     TempDir data;
