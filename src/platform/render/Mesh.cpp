@@ -129,15 +129,64 @@ std::shared_ptr<Mesh> MakeQuad() {
     return m;
 }
 
+
+// Unit cylinder along z (diameter 1, depth 1): its caps face the camera, so
+// scaled flat it is a coin, a wheel or a plate. 24 sides, flat-shaded caps.
+std::shared_ptr<Mesh> MakeCylinder() {
+    constexpr int kSides = 24;
+    std::vector<Vector3> v, n;
+    std::vector<uint32_t> f;
+    for (float z : {-0.5f, 0.5f}) {
+        const uint32_t centre = static_cast<uint32_t>(v.size());
+        v.push_back({0, 0, z});
+        n.push_back({0, 0, z * 2});
+        for (int i = 0; i < kSides; ++i) {
+            const float a = 6.2831853f * i / kSides;
+            v.push_back({0.5f * std::cos(a), 0.5f * std::sin(a), z});
+            n.push_back({0, 0, z * 2});
+        }
+        for (uint32_t i = 0; i < kSides; ++i) {
+            const uint32_t a = centre + 1 + i, b = centre + 1 + (i + 1) % kSides;
+            // Counter-clockwise seen from outside the cap.
+            if (z < 0)
+                f.insert(f.end(), {centre, b, a});
+            else
+                f.insert(f.end(), {centre, a, b});
+        }
+    }
+    const uint32_t side = static_cast<uint32_t>(v.size());
+    for (int i = 0; i < kSides; ++i) {
+        const float a = 6.2831853f * i / kSides;
+        const Vector3 radial(std::cos(a), std::sin(a), 0);
+        v.push_back(0.5f * radial + Vector3(0, 0, -0.5f));
+        v.push_back(0.5f * radial + Vector3(0, 0, 0.5f));
+        n.push_back(radial);
+        n.push_back(radial);
+    }
+    for (uint32_t i = 0; i < kSides; ++i) {
+        const uint32_t a = side + 2 * i, b = side + 2 * ((i + 1) % kSides);
+        f.insert(f.end(), {a, b, a + 1, b, b + 1, a + 1});
+    }
+    auto m = std::make_shared<Mesh>();
+    m->name = "Cylinder";
+    m->SetVertices(std::move(v));
+    m->SetNormals(std::move(n));
+    m->SetTriangles(std::move(f));
+    m->RecalculateBounds();
+    return m;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::Builtin(std::string_view shape) {
     static const std::shared_ptr<Mesh> sphere = MakeSphere();
     static const std::shared_ptr<Mesh> cube = MakeCube();
     static const std::shared_ptr<Mesh> quad = MakeQuad();
+    static const std::shared_ptr<Mesh> cylinder = MakeCylinder();
     if (shape == "Sphere") return sphere;
     if (shape == "Cube") return cube;
     if (shape == "Quad") return quad;
+    if (shape == "Cylinder") return cylinder;
     return nullptr;
 }
 

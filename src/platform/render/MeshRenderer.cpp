@@ -15,7 +15,7 @@ void MeshFilter::Describe(Fields& f) {
         if (auto m = Mesh::Builtin(shape)) {
             mesh_ = m;
         } else {
-            f.ProblemAt("mesh", "no built-in mesh \"" + shape + "\" (Sphere, Cube, Quad)");
+            f.ProblemAt("mesh", "no built-in mesh \"" + shape + "\" (Sphere, Cube, Quad, Cylinder)");
         }
     }
 }

@@ -25,7 +25,7 @@ TEST_F(SceneRendererTest, ClearsToTheMainCameraBackgroundOrGreyWithoutOne) {
 // culling mistake leaves the background.
 TEST_F(SceneRendererTest, BuiltinShapesShowTheirFrontToTheCamera) {
     const Color color{0.2f, 0.6f, 0.4f, 1};
-    for (const char* shape : {"Sphere", "Cube", "Quad"}) {
+    for (const char* shape : {"Sphere", "Cube", "Quad", "Cylinder"}) {
         MeshRenderer* r = Shape(shape, {0, 0, 0}, 2, MakeMaterial(color));
         const Image image = Draw();
         EXPECT_TRUE(Near(At(image, kWidth / 2, kHeight / 2), Bytes(color)))
