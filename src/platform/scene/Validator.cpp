@@ -37,7 +37,9 @@ void CheckTree(Content& content, World& world, const std::string& file, Validati
     if (Under(file, "templates/") && roots.size() != 1)
         report.Add({file, "", "objects", "a template needs exactly one root object, it has " +
                                              std::to_string(roots.size())});
-    builder.ValidateObjects();
+    // A device is wired (its targets, its doors) by the level that places it,
+    // so its own checks run there, on the placed instance.
+    if (!Under(file, "templates/devices/")) builder.ValidateObjects();
     for (SceneObject* r : roots) world.DestroyImmediate(r);
 }
 

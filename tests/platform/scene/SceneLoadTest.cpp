@@ -109,9 +109,12 @@ class ValidateTest : public testing_support::EngineTest {
 protected:
     // Checks a content folder holding the minimal project and one more file.
     static std::vector<std::string> Check(const std::string& file, const std::string& text) {
+        return Check({{file, text}});
+    }
+    static std::vector<std::string> Check(const std::vector<std::pair<std::string, std::string>>& files) {
         testing_support::TempDir dir;
         dir.Write("project.json", testing_support::MinimalProjectJson());
-        dir.Write(file, text);
+        for (const auto& [file, text] : files) dir.Write(file, text);
         World world;
         Content c(Content::Options{dir.path(), false});
         std::vector<std::string> lines;
@@ -174,6 +177,19 @@ TEST_F(ValidateTest, ReportsPreciseProblems) {
         ASSERT_FALSE(lines.empty()) << c.text;
         EXPECT_EQ(lines.front().substr(0, std::string(c.expected).size()), c.expected) << c.text;
     }
+}
+
+// A device template is wired by the level that places it: its own checks
+// run on each placed instance, not on the bare template.
+TEST_F(ValidateTest, DeviceTemplatesAreCheckedWherePlaced) {
+    const std::string button = R"({"objects": [{"id": "b", "components": [
+        {"type": "BoxCollider", "isTrigger": true}, {"type": "Obstacles.Button"}]}]})";
+    EXPECT_TRUE(Check("templates/devices/Button.json", button).empty());
+    const auto lines = Check({{"templates/devices/Button.json", button},
+                              {"templates/levels/L.json", R"({"objects": [{"id": "level"},
+                                {"id": "press", "parent": "level", "template": "templates/devices/Button.json"}]})"}});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "templates/levels/L.json: press: _activatableTargets: a button needs something to switch");
 }
 
 }  // namespace
