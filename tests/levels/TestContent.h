@@ -55,7 +55,9 @@ inline std::string MainSceneJson() {
 
 // A one-level catalogue for the shipped scenes and players, written over a
 // copy of the shipped content: "CoinRun", a floor and a wall to climb, the
-// finish up the wall and one coin on the body's way there.
+// finish up the wall and one coin on the body's way there (out of the way of
+// the dragged balls, which would carry it off, and of where the body lands
+// when it is placed, which would take it before play starts).
 inline constexpr const char* kCoinRunLevel = R"({"objects": [
   {"id": "level", "name": "CoinRun", "components": [
     {"type": "core.level.GameLevel", "_levelContainer": {"levelInfo": {"asset": "assets/levels/CoinRun.json"}},
@@ -70,9 +72,9 @@ inline constexpr const char* kCoinRunLevel = R"({"objects": [
   {"id": "start1", "parent": "level", "tag": "Start", "position": [-1.4, -3.35, 0]},
   {"id": "start2", "parent": "level", "tag": "Start", "position": [-0.9, -3.35, 0]},
   {"id": "start3", "parent": "level", "tag": "Start", "position": [-0.4, -3.35, 0]},
-  {"id": "finish", "parent": "level", "layer": "Triggers", "tag": "Finish", "position": [-1.7, -1.2, 0],
+  {"id": "finish", "parent": "level", "layer": "Triggers", "tag": "Finish", "position": [-1.9, -0.6, 0],
    "components": [{"type": "BoxCollider", "size": [1.1, 1.1, 2], "isTrigger": true}, {"type": "FinishTrigger"}]},
-  {"id": "coin", "parent": "level", "layer": "Coins", "tag": "Coins", "position": [-1.9, -2.5, 0],
+  {"id": "coin", "parent": "level", "layer": "Coins", "tag": "Coins", "position": [-1.7, -1.2, 0],
    "components": [{"type": "Rigidbody", "mass": 1, "isKinematic": true, "useGravity": false},
                   {"type": "SphereCollider", "radius": 0.3, "isTrigger": true},
                   {"type": "Coin", "_rigidBody": {"ref": "coin", "component": "Rigidbody"}}]}
@@ -88,11 +90,9 @@ inline std::string CoinRunSolutionJson() {
         int ball;
         float x, y;
     };
-    const Drag drags[] = {{3, -2.15f, -2.0f},
-                          {3, -2.15f, -1.5f},
-                          {0, -2.15f, -1.25f},
-                          {1, -2.15f, -1.0f},
-                          {2, -2.15f, -0.75f}};
+    const Drag drags[] = {{3, -2.15f, -2.0f},  {3, -2.15f, -1.5f},  {0, -2.15f, -1.25f},
+                          {1, -2.15f, -1.0f},  {2, -2.15f, -0.75f}, {3, -2.15f, -0.5f},
+                          {0, -2.15f, -0.25f}, {1, -2.15f, 0.0f},   {2, -2.15f, 0.25f}};
     std::string steps;
     for (const Drag& d : drags)
         steps += fmt::format(
