@@ -1,5 +1,6 @@
 // The shipped game, headless: one frame of a level in play (behaviours,
-// physics, ropes) and a reload of the main scene.
+// physics, ropes, devices), by catalogue index, and a reload of the main
+// scene.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
+#include "levels/GameSettings.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
@@ -24,10 +26,15 @@ struct ShippedGame {
         std::filesystem::temp_directory_path() / ("gloop-game-bench-" + std::to_string(::getpid()));
     std::unique_ptr<Runtime> runtime;
 
-    ShippedGame() {
+    explicit ShippedGame(int level = 0) {
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
+        // The level is played as the current one, as verify-levels plays it.
+        if (auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json")) {
+            settings->isTestingMode = true;
+            settings->indexTestLevel = level;
+        }
         runtime->Start();
         // Until the player is placed and settled, then play.
         runtime->RunUntil([] { return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
@@ -43,10 +50,11 @@ struct ShippedGame {
 };
 
 void BM_LevelFrame(benchmark::State& state) {
-    ShippedGame game;
+    ShippedGame game(static_cast<int>(state.range(0)));
     for (auto _ : state) game.runtime->Frame();
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+// The first level, and the heaviest of the carrying and unlocking ones.
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_MainSceneReload(benchmark::State& state) {
     ShippedGame game;

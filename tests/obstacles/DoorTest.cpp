@@ -9,6 +9,7 @@
 #include "platform/scene/SceneBuilder.h"
 #include "platform/scene/Validation.h"
 #include "player/BallMover.h"
+#include "support/Recorder.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
@@ -29,7 +30,9 @@ std::string DoorWithLock(bool event) {
   {"id": "door", "components": [
     {"type": "BoxCollider", "size": [0.5, 2, 1]},
     {"type": "Obstacles.Door", "_lock": {"ref": "lock", "component": "Obstacles.Lock"},
-     "_keyType": 1, "_openOffset": [0, 2, 0], "_openTime": 0.5}]},
+     "_keyType": 1, "_openOffset": [0, 2, 0], "_openTime": 0.5},
+    {"type": "Obstacles.UnlockEffect", "_lock": {"ref": "lock", "component": "Obstacles.Lock"},
+     "_effect": {"template": "templates/Sparkle.json"}}]},
   {"id": "lock", "parent": "door", "components": [
     {"type": "Animator",
      "clips": [{"name": "Unlock", "tracks": [{"property": "localScale",
@@ -48,6 +51,8 @@ protected:
         content.Write("templates/GreenKey.json", KeyOf("1"));
         content.Write("templates/RedKey.json", KeyOf("2"));
         content.Write("templates/Door.json", DoorWithLock(true));
+        content.Write("templates/Sparkle.json",
+                      R"({"objects": [{"id": "sparkle", "components": [{"type": "test.Recorder"}]}]})");
         content.Write("templates/SilentDoor.json", DoorWithLock(false));
         StartRuntime();
     }
@@ -67,6 +72,7 @@ protected:
         for (int i = 0; i < n; ++i)
             runtime().Frame(0.05f);
     }
+    size_t Sparkles() { return runtime().world().FindObjectsOfType<testing_support::Recorder>().size(); }
 };
 
 TEST_F(DoorTest, AKeyOfTheDoorsColourOpensItAndIsGoneAndOthersAreRefused) {
@@ -88,12 +94,14 @@ TEST_F(DoorTest, AKeyOfTheDoorsColourOpensItAndIsGoneAndOthersAreRefused) {
         loose->Triggered(doorCollider);
         EXPECT_FALSE(d->opened());
 
+        const size_t sparklesBefore = Sparkles();
         Key* green = CarriedKey("templates/GreenKey.json", {9, 0, 0});
         Ref<SceneObject> key(green->gameObject());
         green->Triggered(doorCollider);
         EXPECT_TRUE(d->opened());
         Step();
         EXPECT_FALSE(key) << "the key is used up";
+        EXPECT_EQ(Sparkles(), sparklesBefore) << "no sparkle before the lock opens";
 
         // The lock animates for 0.5 s; then the door slides 2 up over 0.5 s,
         // whether or not the clip ends with its event.
@@ -101,6 +109,7 @@ TEST_F(DoorTest, AKeyOfTheDoorsColourOpensItAndIsGoneAndOthersAreRefused) {
         EXPECT_NEAR(d->transform().position().y, 0, 1e-5f) << "not before the lock is done";
         Step(14);
         EXPECT_NEAR(d->transform().position().y, 2, 1e-4f);
+        EXPECT_EQ(Sparkles(), sparklesBefore + 1) << "one sparkle as the lock opens";
 
         // One key per door.
         Key* second = CarriedKey("templates/GreenKey.json", {12, 0, 0});

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "obstacles/DeviceLooks.h"
 #include "obstacles/Valve.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
@@ -33,7 +34,11 @@ std::string ValveOf(bool clockwise) {
      "_startRotationAngle": 10, "_rotationAngle": 90, "_clockwise": )") +
            (clockwise ? "true" : "false") + R"(}]},
   {"id": "wheel", "parent": "valve"},
-  {"id": "lever", "parent": "valve", "position": [0.4, 0, 0]}]})";
+  {"id": "lever", "parent": "valve", "position": [0.4, 0, 0]},
+  {"id": "gauge", "parent": "valve", "components": [{"type": "Obstacles.ValveGauge",
+     "_valve": {"ref": "valve", "component": "Valve"}, "_fill": {"ref": "fill", "component": "Transform"},
+     "_length": 0.8}]},
+  {"id": "fill", "parent": "gauge", "scale": [1, 0.1, 0.1]}]})";
 }
 
 class ValveTest : public testing_support::RuntimeTest {
@@ -136,6 +141,27 @@ TEST_F(ValveTest, ValidateAsksForATurnATargetAndAWheel) {
         fields.push_back(p.field);
     EXPECT_EQ(fields, (std::vector<std::string>{"_activatableTargets", "_rotationAngle",
                                                 "_rotatingObject"}));
+}
+
+// The gauge under the wheel fills from its left end with the valve's progress.
+TEST_F(ValveTest, TheGaugeShowsTheProgressFromItsLeftEnd) {
+    Grab("templates/Valve.json");
+    auto* gauge = valve->gameObject()->GetComponentInChildren<Obstacles::ValveGauge>();
+    ASSERT_NE(gauge, nullptr);
+    Transform& fill = gauge->transform().GetChild(0)->gameObject()->transform();
+    auto leftEnd = [&fill] { return fill.localPosition().x - 0.5f * fill.localScale().x; };
+    EXPECT_NEAR(fill.localScale().x, 0, 1e-6f);
+    Turn(0, 15, 3);  // 45 of 90 degrees
+    runtime().Frame(1.0f / 60.0f);
+    EXPECT_NEAR(gauge->shown(), valve->progress(), 1e-6f);
+    EXPECT_NEAR(fill.localScale().x, 0.8f * valve->progress(), 1e-5f);
+    EXPECT_NEAR(leftEnd(), -0.4f, 1e-5f);
+    // Out of range values are shown clamped.
+    for (float p : {-1.0f, 2.0f}) {
+        gauge->Show(p);
+        EXPECT_NEAR(fill.localScale().x, p < 0 ? 0 : 0.8f, 1e-6f) << p;
+        EXPECT_NEAR(leftEnd(), -0.4f, 1e-5f) << p;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "persistence/Data.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
 #include "platform/storage/DataDirectory.h"
@@ -33,6 +34,15 @@
 extern char** environ;
 
 namespace {
+
+// The number of levels the shipped game settings declare.
+int ShippedLevelCount() {
+    std::ifstream in(std::string(GLOOP_TEST_CONTENT_DIR) + "/assets/GameSettings.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const std::optional<platform::Json> settings = platform::ParseJson(text, error);
+    return settings && settings->is_object() ? settings->value("totalLevels", 0) : 0;
+}
 
 namespace fs = std::filesystem;
 using storage_test::ReadBytes;
@@ -309,6 +319,8 @@ TEST_F(DamagedSavesTest, TheGameStartsOnEveryDamagedSaveAndKeepsItsBytes) {
     const std::string withNul =
         save.substr(0, save.size() / 2) + '\0' + save.substr(save.size() / 2 + 1);
     const std::string bigNumber = "1" + std::string(9999, '0');
+    // The first level index the shipped catalogue does not hold.
+    const std::string pastCatalogue = std::to_string(ShippedLevelCount());
 
     using enum SaveFile;
     using enum Shape;
@@ -409,16 +421,16 @@ TEST_F(DamagedSavesTest, TheGameStartsOnEveryDamagedSaveAndKeepsItsBytes) {
         // Progress out of the catalogue's range: refused where it is read (the
         // level is played from the start of the catalogue), the bytes kept aside.
         {"idLevel -1", Progress, Bytes, Record(R"("idLevel": -1, "playerLevel": 4)"), SetAside},
-        {"idLevel 10, past the catalogue", Progress, Bytes,
-         Record(R"("idLevel": 10, "playerLevel": 4)"), SetAside},
+        {"idLevel one past the catalogue", Progress, Bytes,
+         Record(R"("idLevel": )" + pastCatalogue + R"(, "playerLevel": 4)"), SetAside},
         {"idLevel -2147483648", Progress, Bytes,
          Record(R"("idLevel": -2147483648, "playerLevel": 4)"), SetAside},
         {"idLevel 2147483647", Progress, Bytes,
          Record(R"("idLevel": 2147483647, "playerLevel": 4)"), SetAside},
         {"idLevel -1, chosen at random", Progress, Bytes,
          Record(R"("idLevel": -1, "playerLevel": 4, "randomLevels": true)"), SetAside},
-        {"idLevel 10, chosen at random", Progress, Bytes,
-         Record(R"("idLevel": 10, "playerLevel": 4, "randomLevels": true)"), SetAside},
+        {"idLevel one past the catalogue, chosen at random", Progress, Bytes,
+         Record(R"("idLevel": )" + pastCatalogue + R"(, "playerLevel": 4, "randomLevels": true)"), SetAside},
         {"playerLevel -4", Progress, Bytes, Record(R"("idLevel": 3, "playerLevel": -4)"), SetAside},
         // The largest level number is a level number like any other.
         {"playerLevel 2147483647", Progress, Bytes,

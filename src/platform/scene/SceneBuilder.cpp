@@ -140,7 +140,8 @@ SceneObject* SceneBuilder::BuildInstance(const Json& entry, const std::string& i
     for (const auto& [innerId, obj] : inner.ids_)
         if (obj != root) ids_[id + "/" + innerId] = obj;
     if (auto it = entry.find("components"); it != entry.end()) AddComponents(*root, *it, id);
-    if (auto it = entry.find("overrides"); it != entry.end()) QueueOverrides(*root, *it, id);
+    if (auto it = entry.find("overrides"); it != entry.end())
+        QueueOverrides(*root, inner.IdOf(root), *it, id);
     return root;
 }
 
@@ -207,7 +208,8 @@ void SceneBuilder::AddComponents(SceneObject& o, const Json& list, const std::st
     }
 }
 
-void SceneBuilder::QueueOverrides(SceneObject& root, const Json& overrides, const std::string& instanceId) {
+void SceneBuilder::QueueOverrides(SceneObject& root, const std::string& rootId,
+                                  const Json& overrides, const std::string& instanceId) {
     if (!overrides.is_object()) {
         Problem(instanceId, "overrides", "expected an object keyed by ids inside the template");
         return;
@@ -216,6 +218,9 @@ void SceneBuilder::QueueOverrides(SceneObject& root, const Json& overrides, cons
         const std::string key = it.key();
         SceneObject* target = nullptr;
         if (auto found = ids_.find(instanceId + "/" + key); found != ids_.end()) target = found->second;
+        // The root goes by the instance's own id in references, but a device
+        // wired by its level (a button's targets) is overridden at its root.
+        if (!target && key == rootId) target = &root;
         if (!target) {
             Problem(instanceId, "overrides." + key, "no object \"" + key + "\" inside the template");
             continue;
@@ -246,7 +251,6 @@ void SceneBuilder::QueueOverrides(SceneObject& root, const Json& overrides, cons
             }
         }
     }
-    (void)root;
 }
 
 Object* SceneBuilder::Resolve(const Json& ref, std::string& error) {

@@ -11,6 +11,7 @@
 // or a template instance:
 //   { "id": "lvl", "template": "templates/levels/Level01.json", "position": [...],
 //     "overrides": { "<id inside>": { "active": false, "components": { "<type>": {...} } } } }
+// (the root's own id inside the template names the root).
 // Objects inside an instance are named "<instance id>/<inner id>" in references.
 
 #include <map>
@@ -43,6 +44,8 @@ public:
     }
 
     const std::map<std::string, SceneObject*, std::less<>>& ids() const { return ids_; }
+    // The document's content path.
+    const std::string& file() const { return file_; }
     std::string IdOf(const SceneObject* o) const;
 
 private:
@@ -57,7 +60,9 @@ private:
     SceneObject* BuildInstance(const Json& entry, const std::string& id);
     void ApplyObjectProperties(SceneObject& o, const Json& entry, const std::string& id);
     void AddComponents(SceneObject& o, const Json& list, const std::string& id);
-    void QueueOverrides(SceneObject& root, const Json& overrides, const std::string& instanceId);
+    // `rootId` is the root's id inside its template: overrides may name it too.
+    void QueueOverrides(SceneObject& root, const std::string& rootId, const Json& overrides,
+                        const std::string& instanceId);
     void Problem(const std::string& object, const std::string& field, const std::string& message);
 
     Content& content_;

@@ -68,7 +68,8 @@ TEST_F(SceneLoadTest, NestedTemplatesTakeOverridesAndReferences) {
     content.Write("templates/Machine.json", R"({"objects": [
         {"id": "m", "name": "Machine"},
         {"id": "left", "parent": "m", "template": "templates/Part.json", "position": [-2, 0, 0],
-         "overrides": {"tip": {"position": [0, 3, 0], "components": {"test.Recorder": {"label": "left tip"}}}}},
+         "overrides": {"tip": {"position": [0, 3, 0], "components": {"test.Recorder": {"label": "left tip"}}},
+                       "root": {"components": {"test.Recorder": {"label": "left part"}}}}},
         {"id": "right", "parent": "m", "template": "templates/Part.json", "position": [2, 0, 0], "active": false}]})");
     StartRuntime();
     std::string error;
@@ -80,6 +81,8 @@ TEST_F(SceneLoadTest, NestedTemplatesTakeOverridesAndReferences) {
     SceneObject* left = m->transform().GetChild(0)->gameObject();
     SceneObject* leftTip = left->transform().GetChild(0)->gameObject();
     EXPECT_EQ(left->name, "Part");
+    EXPECT_EQ(left->GetComponent<Recorder>()->label, "left part") << "the root by its id inside";
+    EXPECT_EQ(m->transform().GetChild(1)->gameObject()->GetComponent<Recorder>()->label, "part");
     EXPECT_EQ(leftTip->GetComponent<Recorder>()->label, "left tip");
     EXPECT_FLOAT_EQ(leftTip->transform().position().y, 3);
     EXPECT_FLOAT_EQ(leftTip->transform().position().x, -2);

@@ -1,0 +1,108 @@
+// A level's worth of devices from the shipped templates, stepped the way the
+// game steps it: the real player (four balls on ropes) dragged around,
+// crates that fall and break, keys, doors, buttons, a valve, coins, and a
+// fifth ball on its own rope as a hand would be. The argument multiplies the
+// scene (1 and 10: ten levels' worth, 50 balls).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
+#include "platform/core/StaticState.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/SceneBuilder.h"
+#include "player/BallMover.h"
+
+using namespace platform;
+
+namespace {
+
+struct DeviceScene {
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("gloop-device-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<Runtime> runtime;
+    std::vector<BallMover*> balls;
+
+    SceneObject* Place(const std::string& path, Vector3 at) {
+        std::string error;
+        Template* t = runtime->content().LoadTemplate(path, error);
+        if (!t) {
+            Log::Error("{}: {}", path, error);
+            return nullptr;
+        }
+        return Instantiate(t, at, IdentityRotation());
+    }
+
+    void Wall(Vector3 at, Vector3 size) {
+        SceneObject* o = runtime->world().Spawn("wall");
+        o->layer = Layers::NameToLayer("Walls");
+        o->transform().SetPosition(at);
+        o->AddComponent<BoxCollider>()->size = size;
+    }
+
+    explicit DeviceScene(int copies) {
+        StaticState::ResetAll();
+        Log::SetEcho(false);
+        runtime = std::make_unique<Runtime>(Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 0.02f, false});
+        for (int copy = 0; copy < copies; ++copy) {
+            const float dx = copy * 20.0f;
+            // A room: floor, ceiling, two sides and a shelf.
+            Wall({dx, -4.25f, 0}, {6, 1.5f, 1.2f});
+            Wall({dx, 4.5f, 0}, {6, 1, 1.2f});
+            Wall({dx - 2.6f, 0, 0}, {0.8f, 9, 1.2f});
+            Wall({dx + 2.6f, 0, 0}, {0.8f, 9, 1.2f});
+            Wall({dx - 0.8f, 0.5f, 0}, {2.4f, 0.4f, 1.2f});
+            // Crates in the air: the dragged balls wake them and they fall.
+            Place("templates/items/Box.json", {dx - 1.2f, 1.5f, 0});
+            Place("templates/items/Box.json", {dx + 1.2f, 1.5f, 0});
+            Place("templates/items/BoxWithKeyGold.json", {dx, 2.5f, 0});
+            Place("templates/items/Breaker.json", {dx, -3.4f, 0});
+            Place("templates/items/KeyGreen.json", {dx - 1.5f, -2, 0});
+            Place("templates/devices/DoorGreen.json", {dx + 1.8f, -2.7f, 0});
+            Place("templates/devices/DoorGold.json", {dx - 1.8f, 2.5f, 0});
+            Place("templates/devices/Button.json", {dx - 1, -3.45f, 0});
+            Place("templates/devices/HeldButton.json", {dx + 1, -3.45f, 0});
+            Place("templates/devices/Valve.json", {dx + 1.2f, 3.2f, 0});
+            for (int c = 0; c < 3; ++c) Place("templates/items/Coin.json", {dx - 1 + c, -1.0f, 0});
+            SceneObject* player = Place("templates/player/PlayerWarm.json", {dx, -1.5f, 0});
+            if (!player) continue;
+            for (BallMover* b : player->GetComponentsInChildren<BallMover>()) balls.push_back(b);
+        }
+        for (BallMover* b : balls) {
+            b->needState = BallState::Picked;
+            b->selected = true;
+        }
+        runtime->Frame(0.02f);
+    }
+    ~DeviceScene() {
+        runtime.reset();
+        std::filesystem::remove_all(data);
+    }
+};
+
+void DevicesFixedStep(benchmark::State& state) {
+    DeviceScene scene(static_cast<int>(state.range(0)));
+    int step = 0;
+    for (auto _ : state) {
+        // Every ball is dragged round its own circle through the devices.
+        for (size_t i = 0; i < scene.balls.size(); ++i) {
+            const float t = step * 0.02f + static_cast<float>(i);
+            const float dx = static_cast<float>(i / 5) * 20.0f;
+            scene.balls[i]->needPosition = Vector3(dx + 1.8f * std::cos(t), -1 + 2.2f * std::sin(t), 0);
+        }
+        scene.runtime->Frame(0.02f);  // exactly one fixed step
+        ++step;
+    }
+    state.counters["balls"] = static_cast<double>(scene.balls.size());
+}
+
+}  // namespace
+
+BENCHMARK(DevicesFixedStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
