@@ -20,11 +20,12 @@ CoinsCounter::CoinsCounter(platform::Behaviour* host, platform::Ref<platform::ui
 
 bool CoinsCounter::UpdateCount(int totalCoins, int amount) {
     nextTarget = totalCoins;
-    // A removal, or timings that leave nothing to count with, show the
-    // total at once.
+    // A removal, timings that leave nothing to count with, or a readout
+    // that is not on screen (no frames to count in: the menu's, during
+    // play) show the total at once.
     const bool timed = _timeFinished > 0 && _deltaTimeUpdate > 0 && std::isfinite(_timeFinished) &&
                        std::isfinite(_deltaTimeUpdate);
-    if (amount < 0 || !timed || !host_) {
+    if (amount < 0 || !timed || !host_ || !host_->isActiveAndEnabled()) {
         Stop();
         isCounting_ = false;
         _totalCoins = totalCoins;

@@ -186,6 +186,21 @@ TEST_F(CoinsTextsTest, ACounterWithoutTimeShowsTheTotalAtOnce) {
     }
 }
 
+// The menu's readout hears coins collected in play while it is hidden: it
+// shows the new total at once, with no count to run and nothing to complain of.
+TEST_F(CoinsTextsTest, AHiddenReadoutShowsTheTotalAtOnce) {
+    Start(10);
+    Find("counted")->SetActive(false);
+    log.Clear();
+    ASSERT_TRUE(coins()->AddCoins(25));
+    EXPECT_FALSE(counted()->counter->isCounting());
+    EXPECT_EQ(Shown("counted"), "35");
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    Find("counted")->SetActive(true);
+    runtime().RunFrames(30);
+    EXPECT_EQ(Shown("counted"), "35");
+}
+
 TEST_F(CoinsTextsTest, TextsGoneFromTheSceneHearNothing) {
     Start(0);
     ASSERT_TRUE(coins()->AddCoins(25));
