@@ -11,6 +11,8 @@
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "levels/GameSettings.h"
+#include "levels/LevelInfoSO.h"
+#include "levels/LoaderManager.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
@@ -26,14 +28,24 @@ struct ShippedGame {
         std::filesystem::temp_directory_path() / ("gloop-game-bench-" + std::to_string(::getpid()));
     std::unique_ptr<Runtime> runtime;
 
-    explicit ShippedGame(int level = 0) {
+    // `level`: a catalogue level's template name; empty plays the saved one.
+    explicit ShippedGame(const std::string& level = "") {
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
         // The level is played as the current one, as verify-levels plays it.
-        if (auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json")) {
-            settings->isTestingMode = true;
-            settings->indexTestLevel = level;
+        auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json");
+        auto* loader = runtime->content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
+        if (!level.empty() && settings && loader) {
+            for (int i = 0; i < loader->totalLevels(); ++i) {
+                LevelInfoSO* info = loader->GetLevelInfo(i);
+                if (info && info->levelPrefab() &&
+                    std::filesystem::path(info->levelPrefab()->path()).stem() == level) {
+                    settings->isTestingMode = true;
+                    settings->indexTestLevel = i;
+                }
+            }
+            if (!settings->isTestingMode) Log::Error("no level {} in the catalogue", level);
         }
         runtime->Start();
         // Until the player is placed and settled, then play.
@@ -49,12 +61,13 @@ struct ShippedGame {
     }
 };
 
-void BM_LevelFrame(benchmark::State& state) {
-    ShippedGame game(static_cast<int>(state.range(0)));
+void BM_LevelFrame(benchmark::State& state, const std::string& level) {
+    ShippedGame game(level);
     for (auto _ : state) game.runtime->Frame();
 }
 // The first level, and the heaviest of the carrying and unlocking ones.
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Level01, std::string("Level01"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Level20, std::string("Level20"))->Unit(benchmark::kMicrosecond);
 
 void BM_MainSceneReload(benchmark::State& state) {
     ShippedGame game;
