@@ -15,6 +15,7 @@ class BoxWithItem : public Box {
 public:
     ItemType itemType() const { return _itemType; }
     DraggableObject* item() const { return _item.get(); }
+    const ItemContainer* itemContainer() const { return _itemContainer.get(); }
 
     void Start() override;
     void Destruct() override;

@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "draggables/Coin.h"
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "levels/GameSettings.h"
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
 #include "levels/SolutionPlayer.h"
+#include "persistence/ObjectSaver.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
@@ -32,6 +34,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "player/GameCore.h"
+#include "store/CoinsData.h"
+#include "store/Data.h"
 
 namespace levels {
 
@@ -42,6 +46,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMaxFrames = 60 * 120;  // two minutes of game time at most
+constexpr const char* kWalletAsset = "assets/CoinsData.json";
 
 // Temporary save folders are "gloop-verify-<pid>-<n>": a later run tells
 // those of a run that was killed (and could not remove them) by the pid.
@@ -162,6 +167,50 @@ private:
     std::unique_ptr<platform::SceneRenderer> renderer_;
 };
 
+// Counts the coins the body collects while it lives, whoever else listens.
+class CoinTally {
+public:
+    CoinTally() {
+        Coin::OnCollected().Add(this, std::function<void(Coin*)>([this](Coin*) { ++count; }));
+    }
+    ~CoinTally() { Coin::OnCollected().RemoveAll(this); }
+    CoinTally(const CoinTally&) = delete;
+    CoinTally& operator=(const CoinTally&) = delete;
+    int count = 0;
+};
+
+// Empty when the wallet saved in the play's data folder holds the total it
+// started from plus every coin collected; otherwise what is wrong. The game
+// saves the wallet only when it changes, so no file means no change.
+std::string CheckSavedWallet(const fs::path& dataDir, const engine::coin::CoinsData* wallet,
+                             int startTotal, int collected) {
+    using engine::coin::Data;
+    if (!wallet)
+        return collected == 0 ? ""
+                              : fmt::format("{} coin(s) were collected and there is no wallet ({})",
+                                            collected, kWalletAsset);
+    const std::string key = wallet->GetKey();
+    const fs::path file = data::ObjectSaver::GetSavingPathFile<Data>(key);
+    const std::string shown = fs::relative(file, dataDir).generic_string();
+    const long long expected = static_cast<long long>(startTotal) + collected;
+    const std::string from =
+        startTotal == 0 ? "" : fmt::format(" on top of the {} it started with", startTotal);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        if (collected == 0) return "";
+        return fmt::format("{} coin(s) were collected{} and no wallet was saved ({} is missing)",
+                           collected, from, shown);
+    }
+    // A total no save can hold marks a file without the wallet's record.
+    Data missing;
+    missing.totalCoins = -1;
+    const Data stored = platform::SaveSerializer::Load(key, file, missing);
+    if (stored.totalCoins < 0) return fmt::format("{} holds no coin total", shown);
+    if (stored.totalCoins == expected) return "";
+    return fmt::format("the saved wallet holds {} coin(s), not the {} collected{} ({})",
+                       stored.totalCoins, collected, from, shown);
+}
+
 }  // namespace
 
 bool ClickButton(Runtime& rt, const std::string& name) {
@@ -206,6 +255,10 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
         return v;
     }
     v.name = LevelName(*loader, index);
+    // The wallet a fresh save starts with, for the check of what was saved.
+    auto* wallet = rt.content().LoadAsset<engine::coin::CoinsData>(kWalletAsset);
+    const int startTotal = wallet ? wallet->totalCoins() : 0;
+    CoinTally coins;
     settings->isTestingMode = true;
     settings->indexTestLevel = index;
     std::string error;
@@ -277,6 +330,8 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
             pictures->Take(rt, v.name + "-panel");
         }
     }
+    v.coins = coins.count;
+    if (v.won) v.savedWrong = CheckSavedWallet(save.path, wallet, startTotal, v.coins);
     return v;
 }
 
@@ -336,27 +391,35 @@ int RunVerifyLevels(const fs::path& contentDir, const VerifyOptions& options) {
     if (verdicts.empty() && !options.level.empty() && signal == 0)
         std::printf("No level named %s in the catalogue\n", options.level.c_str());
     double game = 0, simulated = 0;
-    int lost = 0;
+    int lost = 0, savedWrong = 0;
     for (const LevelVerdict& v : verdicts) {
         game += v.gameSeconds;
         simulated += v.simulatedSeconds;
-        if (v.won) {
-            std::printf("%s: won in %.2f s of game time\n", v.name.c_str(), v.gameSeconds);
-        } else {
+        if (!v.won) {
             ++lost;
-            std::printf("%s: NOT won (%s)\n", v.name.c_str(), v.why.c_str());
+            std::printf("%s: NOT won (%s), coins %d\n", v.name.c_str(), v.why.c_str(), v.coins);
+        } else if (!v.savedWrong.empty()) {
+            ++savedWrong;
+            std::printf("%s: won in %.2f s of game time, coins %d, but FAILED: %s\n",
+                        v.name.c_str(), v.gameSeconds, v.coins, v.savedWrong.c_str());
+        } else {
+            std::printf("%s: won in %.2f s of game time, coins %d\n", v.name.c_str(), v.gameSeconds,
+                        v.coins);
         }
     }
+    const std::string wrong =
+        savedWrong == 0 ? "" : fmt::format(", {} won with the wrong coins saved", savedWrong);
     if (signal != 0) {
-        std::printf("Stopped by %s after %zu level(s), %d not won\n",
-                    signal == SIGINT ? "SIGINT" : "SIGTERM", verdicts.size(), lost);
+        std::printf("Stopped by %s after %zu level(s), %d not won%s\n",
+                    signal == SIGINT ? "SIGINT" : "SIGTERM", verdicts.size(), lost, wrong.c_str());
         return 128 + signal;
     }
     std::printf(
-        "%zu levels, %d not won; %.1f s of play, %.1f s of game time in all, in %.2f s (%.0fx real "
-        "time)\n",
-        verdicts.size(), lost, game, simulated, wall, wall > 0 ? simulated / wall : 0.0);
-    return verdicts.empty() || lost > 0 ? 1 : 0;
+        "%zu levels, %d not won%s; %.1f s of play, %.1f s of game time in all, in %.2f s (%.0fx "
+        "real time)\n",
+        verdicts.size(), lost, wrong.c_str(), game, simulated, wall,
+        wall > 0 ? simulated / wall : 0.0);
+    return verdicts.empty() || lost > 0 || savedWrong > 0 ? 1 : 0;
 }
 
 }  // namespace levels

@@ -18,7 +18,12 @@ struct LevelVerdict {
     bool won = false;
     double gameSeconds = 0;       // from the start button to the win (or the give-up)
     double simulatedSeconds = 0;  // all game time run, loading and placing included
+    int coins = 0;                // coins the body collected during the play
     std::string why;              // what went wrong when not won
+    // What a won play saved wrong (the wallet short of the coins collected).
+    std::string savedWrong;
+
+    bool passed() const { return won && savedWrong.empty(); }
 };
 
 // One level, by catalogue index.
@@ -45,7 +50,7 @@ struct VerifyOptions {
 };
 
 // `gloop verify-levels`: one line per level, then the totals; 1 when any
-// level is not won (or no level matched), 128 + the signal when SIGINT or
+// level is not passed (or no level matched), 128 + the signal when SIGINT or
 // SIGTERM stopped it. First removes the temporary folders that killed runs
 // left behind.
 int RunVerifyLevels(const std::filesystem::path& contentDir, const VerifyOptions& options = {});

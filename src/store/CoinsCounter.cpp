@@ -53,7 +53,11 @@ void CoinsCounter::Stop() {
 
 platform::Routine CoinsCounter::UpdateEvery() {
     while (isCounting_) {
-        co_await platform::Seconds{_deltaTimeUpdate};
+        if (realTime) {
+            co_await platform::RealSeconds{_deltaTimeUpdate};
+        } else {
+            co_await platform::Seconds{_deltaTimeUpdate};
+        }
         const long long next = static_cast<long long>(_totalCoins) + step;
         if (isCounting_ && next < nextTarget) {
             _totalCoins = static_cast<int>(next);

@@ -34,6 +34,9 @@ public:
 
     int nextTarget = 0;
     int step = 0;
+    // Steps in real seconds instead of game seconds: for a count on a panel
+    // that must not stand still while the game's time does.
+    bool realTime = false;
 
 protected:
     virtual platform::Routine UpdateEvery();

@@ -9,14 +9,16 @@ namespace {
 TEST(ShippedSolutionsTest, EveryLevelIsWon) {
     const auto verdicts = levels::VerifyAllLevels(GLOOP_TEST_CONTENT_DIR);
     ASSERT_FALSE(verdicts.empty());
-    for (const auto& v : verdicts) EXPECT_TRUE(v.won) << v.name << ": " << v.why;
+    for (const auto& v : verdicts)
+        EXPECT_TRUE(v.passed()) << v.name << ": " << v.why << v.savedWrong;
     platform::StaticState::ResetAll();
 }
 
 TEST(ShippedSolutionsTest, AMissingSolutionIsReportedNotWon) {
     testing_support::TempDir dir;
     const std::filesystem::path content = dir.path() / "content";
-    std::filesystem::copy(GLOOP_TEST_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(GLOOP_TEST_CONTENT_DIR, content,
+                          std::filesystem::copy_options::recursive);
     std::filesystem::remove(content / "solutions" / "Level01.json");
     platform::Log::Capture log;
     const auto v = levels::VerifyLevel(content, 0);

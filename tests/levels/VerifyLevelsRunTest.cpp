@@ -13,6 +13,9 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
+#include "TestContent.h"
 #include "platform/app/GloopProcess.h"
 
 namespace {
@@ -116,6 +119,71 @@ TEST_F(VerifyLevelsRunTest, FoldersOfKilledRunsAreRemovedAtTheStart) {
     ASSERT_EQ(run.exitCode, 0) << Explain(run);
     EXPECT_EQ(Names(tmp),
               (std::vector<std::string>{alive, "gloop-verify-notapid", "someone-elses"}));
+}
+
+// The coins of a level as verify-levels sees them: counted on the level's
+// line, and a won level fails when its saved wallet does not hold them.
+// `collectors` coin collectors in the main scene: the shipped one, none (no
+// coin reaches the wallet) or two (each coin reaches it twice).
+TEST_F(VerifyLevelsRunTest, CoinsCollectedAreCountedAndMustBeInTheSavedWallet) {
+    const fs::path shipped = dir.path() / "shipped";
+    fs::copy(GLOOP_TEST_CONTENT_DIR, shipped, fs::copy_options::recursive);
+    struct Case {
+        const char* what;
+        int collectors;
+        int exitCode;
+        std::string said;
+        int saved;  // the total in the wallet file afterwards; -1: no file
+    };
+    const Case cases[] = {
+        {"as shipped", 1, 0, "CoinRun: won in", 1},
+        {"no collector", 0, 1,
+         "coins 1, but FAILED: 1 coin(s) were collected and no wallet was saved", -1},
+        {"two collectors", 2, 1,
+         "coins 1, but FAILED: the saved wallet holds 2 coin(s), not the 1 collected", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path content = dir.path() / ("content-" + std::to_string(c.collectors));
+        fs::copy(shipped, content, fs::copy_options::recursive);
+        const std::string root = content.filename().string() + "/";
+        nlohmann::json loader = nlohmann::json::parse(dir.Read(root + "assets/LoaderManager.json"));
+        loader["_levels"] = {{{"asset", "assets/levels/CoinRun.json"}}};
+        dir.Write(root + "assets/LoaderManager.json", loader.dump());
+        dir.Write(root + "assets/levels/CoinRun.json", testing_support::kCoinRunInfo);
+        dir.Write(root + "templates/levels/CoinRun.json", testing_support::kCoinRunLevel);
+        dir.Write(root + "solutions/CoinRun.json", testing_support::CoinRunSolutionJson());
+        nlohmann::json main = nlohmann::json::parse(dir.Read(root + "scenes/Main.json"));
+        auto& objects = main["objects"];
+        auto shippedCollector = std::find_if(objects.begin(), objects.end(),
+                                             [](const auto& o) { return o["id"] == "coins"; });
+        ASSERT_NE(shippedCollector, objects.end());
+        const nlohmann::json collector = *shippedCollector;
+        objects.erase(shippedCollector);
+        for (int i = 0; i < c.collectors; ++i) {
+            nlohmann::json copy = collector;
+            copy["id"] = "coins" + std::to_string(i);
+            objects.insert(objects.begin(), copy);
+        }
+        dir.Write(root + "scenes/Main.json", main.dump());
+
+        const fs::path saves = dir.path() / ("saves-" + std::to_string(c.collectors));
+        const GloopRun run = RunGloop(
+            {"verify-levels", "--content", content.string(), "--data-dir", saves.string()}, Env());
+        EXPECT_EQ(run.exitCode, c.exitCode) << Explain(run);
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << Explain(run);
+        EXPECT_NE(run.out.find("coins 1"), std::string::npos) << Explain(run);
+        const fs::path wallet = saves / "CoinRun" / testing_support::kWalletSaveFile;
+        if (c.saved >= 0) {
+            ASSERT_TRUE(fs::exists(wallet)) << Explain(run);
+            EXPECT_EQ(
+                nlohmann::json::parse(dir.Read(
+                    fs::relative(wallet, dir.path()).string()))["CoinsData.json"]["totalCoins"],
+                c.saved);
+        } else {
+            EXPECT_FALSE(fs::exists(wallet));
+        }
+    }
 }
 
 }  // namespace

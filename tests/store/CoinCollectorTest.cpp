@@ -2,12 +2,15 @@
 // saved wallet, once per coin.
 
 #include "draggables/Coin.h"
+#include "game/GameDelegate.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneBuilder.h"
+#include "store/CoinCollector.h"
 #include "store/CoinsData.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
+using engine::coin::CoinCollector;
 
 namespace {
 
@@ -63,6 +66,42 @@ TEST_F(CoinCollectorTest, EachCoinTheBodyCollectsAddsOneToTheWallet) {
                   .LoadAsset<engine::coin::CoinsData>("assets/CoinsData.json")
                   ->totalCoins(),
               7);
+}
+
+// The level's own count: announced with each coin, started again when a
+// level is placed, and gone with the collector.
+TEST_F(CoinCollectorTest, TheLevelsCountIsAnnouncedAndStartsAgainWhenALevelIsPlaced) {
+    auto* wallet = runtime().content().LoadAsset<engine::coin::CoinsData>("assets/CoinsData.json");
+    CoinCollector* collector = CoinCollector::current();
+    ASSERT_NE(collector, nullptr);
+    std::vector<int> heard;
+    collector->onCollectedChanged.Add(this,
+                                      std::function<void(int)>([&](int n) { heard.push_back(n); }));
+    EXPECT_EQ(collector->collected(), 0);
+    EXPECT_EQ(collector->totalBefore(), 5);
+
+    Collider* body = Body();
+    MakeCoin({0, 0, 0})->Triggered(body);
+    MakeCoin({5, 0, 0})->Triggered(body);
+    EXPECT_EQ(collector->collected(), 2);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+
+    // A level placed later starts the count from the wallet as it is then.
+    GameDelegate::InvokeOnLevelInited({}, {});
+    EXPECT_EQ(collector->collected(), 0);
+    EXPECT_EQ(collector->totalBefore(), 7);
+    EXPECT_EQ(wallet->totalCoins(), 7);
+    MakeCoin({10, 0, 0})->Triggered(body);
+    EXPECT_EQ(collector->collected(), 1);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 0, 1}));
+    collector->onCollectedChanged.RemoveAll(this);
+
+    // Switched off: no collector to find, and coins go uncounted.
+    collector->gameObject()->SetActive(false);
+    EXPECT_EQ(CoinCollector::current(), nullptr);
+    MakeCoin({15, 0, 0})->Triggered(body);
+    EXPECT_EQ(wallet->totalCoins(), 8);
+    EXPECT_EQ(collector->collected(), 1);
 }
 
 }  // namespace

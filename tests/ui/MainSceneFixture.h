@@ -23,6 +23,8 @@ struct SceneDoc {
     int playerLevel = 1;
     float timeAndShowWinLosePanel = 0.5f;
     int catalogue = 3;
+    // The main scene's coin collector, before the game manager as shipped.
+    bool coinCollector = false;
 };
 
 class MainSceneTest : public UiTest {
@@ -65,13 +67,18 @@ protected:
             "_settings": {{"asset": "assets/GameSettings.json"}},
             "_levelsData": {{"asset": "assets/LevelsData.json"}}, "_levels": [{}]}})",
                                   levels));
+        const std::string collector = d.coinCollector ? R"(
+            {"id": "coins", "components": [{"type": "engine.coin.CoinCollector",
+              "_coinsData": {"asset": "assets/CoinsData.json"}}]},)"
+                                                      : "";
         content.Write("scenes/Main.json", R"({"objects": [
             {"id": "camera", "position": [0, 0, -15], "components": [{"type": "Camera"}]},
             {"id": "levels", "components": [{"type": "core.level.LevelsManager",
               "_levelLoader": {"asset": "assets/LoaderManager.json"},
               "_settings": {"asset": "assets/GameSettings.json"},
               "_sceneContainer": {"gameManager": {"ref": "gameManager", "component": "GameManager"}}}]},
-            {"id": "canvas", "template": "templates/ui/MainCanvas.json"},
+            {"id": "canvas", "template": "templates/ui/MainCanvas.json"},)" +
+                                              collector + R"(
             {"id": "gameManager", "components": [{"type": "GameManager",
               "_levelsData": {"asset": "assets/LevelsData.json"}}]}]})");
     }

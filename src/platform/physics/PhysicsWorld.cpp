@@ -271,6 +271,10 @@ void PhysicsWorld::PushRigidbodies() {
             target = ToBt(rb->movePosition_, rb->moveRotation_);
         } else if (t.position() != rb->writtenPosition_ || t.rotation() != rb->writtenRotation_) {
             target = ToBt(t.position(), t.rotation());
+            // What the body was sent to: the pull tells a later move of the
+            // transform by it.
+            rb->writtenPosition_ = t.position();
+            rb->writtenRotation_ = t.rotation();
         }
         body->motion->setWorldTransform(target);
     }
@@ -284,6 +288,17 @@ void PhysicsWorld::PullRigidbodies() {
         const Vector3 p = FromBt(pose.getOrigin());
         const Quaternion q = FromBt(pose.getRotation());
         Transform& t = rb->transform();
+        if (rb->isKinematic_ && !rb->hasMoveTarget_ &&
+            (t.position() != rb->writtenPosition_ || t.rotation() != rb->writtenRotation_)) {
+            // Led by its transform, and that moved on during the step (a
+            // parent pulled before it: a carried item). Writing the body back
+            // would pin the item where it was; the next push takes it along.
+            rb->previousPosition_ = rb->currentPosition_;
+            rb->previousRotation_ = rb->currentRotation_;
+            rb->currentPosition_ = p;
+            rb->currentRotation_ = q;
+            continue;
+        }
         t.SetPositionAndRotation(p, q);
         // Read back: a parent's inverse may round, and the next step compares.
         rb->writtenPosition_ = t.position();

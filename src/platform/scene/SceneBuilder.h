@@ -44,6 +44,8 @@ public:
     }
 
     const std::map<std::string, SceneObject*, std::less<>>& ids() const { return ids_; }
+    // The document's content path.
+    const std::string& file() const { return file_; }
     std::string IdOf(const SceneObject* o) const;
 
 private:

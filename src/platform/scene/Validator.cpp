@@ -14,8 +14,8 @@ namespace {
 std::vector<std::string> ContentFiles(const fs::path& root) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file() && it->path().extension() == ".json")
             files.push_back(fs::relative(it->path(), root).generic_string());
     }
@@ -23,7 +23,14 @@ std::vector<std::string> ContentFiles(const fs::path& root) {
     return files;
 }
 
-bool Under(const std::string& file, std::string_view folder) { return file.starts_with(folder); }
+std::vector<TreeCheck>& TreeChecks() {
+    static std::vector<TreeCheck> checks;
+    return checks;
+}
+
+bool Under(const std::string& file, std::string_view folder) {
+    return file.starts_with(folder);
+}
 
 void CheckTree(Content& content, World& world, const std::string& file, ValidationReport& report) {
     std::string error;
@@ -35,15 +42,26 @@ void CheckTree(Content& content, World& world, const std::string& file, Validati
     SceneBuilder builder(content, world, file, 0, report);
     std::vector<SceneObject*> roots = builder.Build(*doc);
     if (Under(file, "templates/") && roots.size() != 1)
-        report.Add({file, "", "objects", "a template needs exactly one root object, it has " +
-                                             std::to_string(roots.size())});
+        report.Add(
+            {file, "", "objects",
+             "a template needs exactly one root object, it has " + std::to_string(roots.size())});
     // A device is wired (its targets, its doors) by the level that places it,
     // so its own checks run there, on the placed instance.
-    if (!Under(file, "templates/devices/")) builder.ValidateObjects();
-    for (SceneObject* r : roots) world.DestroyImmediate(r);
+    if (!Under(file, "templates/devices/")) {
+        builder.ValidateObjects();
+        for (TreeCheck check : TreeChecks())
+            check(roots, builder, report);
+    }
+    for (SceneObject* r : roots)
+        world.DestroyImmediate(r);
 }
 
 }  // namespace
+
+bool AddTreeCheck(TreeCheck check) {
+    if (check) TreeChecks().push_back(check);
+    return true;
+}
 
 ValidationReport ValidateContent(Content& content, World& world) {
     ValidationReport report;

@@ -239,6 +239,52 @@ TEST_F(RigidbodyTest, CollidersJoinAndLeaveRigidbodiesAtRunTime) {
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
 }
 
+// A carried item: a kinematic body under a moving body rides along, whichever
+// of the two joined the world first (an item switched on after its carrier
+// came in joins after it).
+TEST_F(RigidbodyTest, AKinematicChildBodyRidesItsMovingParent) {
+    struct Case {
+        const char* what;
+        bool childFirst;  // the child's body joins the world before the parent's
+        bool kinematicParent;
+    } cases[] = {
+        // Pushed by its velocity, like a dragged ball.
+        {"dynamic parent, child joined first", true, false},
+        {"dynamic parent, child joined later", false, false},
+        // Moved by MovePosition.
+        {"kinematic parent, child joined first", true, true},
+        {"kinematic parent, child joined later", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A trigger, as a coin is: it does not push its carrier.
+        auto spawnItem = [&] {
+            SceneObject* o = Sphere("item", {0, 0, 0}, 0.2f);
+            o->GetComponent<Collider>()->isTrigger = true;
+            Body(o, true, false);
+            Step();
+            return o;
+        };
+        SceneObject* item = c.childFirst ? spawnItem() : nullptr;
+        SceneObject* carrier = Sphere("carrier", {0, 0, 0}, 0.1f);
+        Rigidbody* parent = Body(carrier, c.kinematicParent, false);
+        Step();
+        if (!c.childFirst) item = spawnItem();
+        item->transform().SetParent(&carrier->transform(), true);
+        if (!c.kinematicParent) parent->SetVelocity({5, 0, 0});  // 0.1 a step
+        for (int i = 1; i <= 10; ++i) {
+            if (c.kinematicParent) parent->MovePosition({0.1f * i, 0, 0});
+            Step();
+        }
+        EXPECT_NEAR(carrier->transform().position().x, 1.0f, 1e-3f);
+        // At most a step behind its carrier.
+        EXPECT_NEAR(item->transform().position().x, carrier->transform().position().x,
+                    0.1f + 1e-3f);
+        Destroy(carrier);
+        Step();
+    }
+}
+
 TEST_F(RigidbodyTest, DisablingAColliderRemovesItFromTheWorld) {
     SceneObject* floor = Box("floor", {0, 0, 0}, {10, 1, 10});
     Rigidbody* rb = Body(Sphere("ball", {0, 1, 0}, 0.5f));
