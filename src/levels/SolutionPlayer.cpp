@@ -6,6 +6,8 @@
 
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
+#include "levels/GameLevel.h"
+#include "levels/LevelsManager.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
@@ -13,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "player/BallMover.h"
 #include "player/GameCore.h"
+#include "player/ManipulatorHand.h"
 
 using platform::Vector2;
 using platform::Vector3;
@@ -58,6 +61,10 @@ std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& do
         if (s.contains("press")) {
             step.kind = Step::Kind::Press;
             step.ball = whole("press");
+        } else if (s.contains("pressHand")) {
+            step.kind = Step::Kind::Press;
+            step.hand = true;
+            step.ball = whole("pressHand");
         } else if (s.contains("drag")) {
             step.kind = Step::Kind::Drag;
             const platform::Json& to = s["drag"];
@@ -86,7 +93,7 @@ std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& do
                 continue;
             }
         } else {
-            problems.push_back(at + ": expected press, drag, release or wait");
+            problems.push_back(at + ": expected press, pressHand, drag, release or wait");
             continue;
         }
         steps.push_back(step);
@@ -118,6 +125,18 @@ bool SolutionPlayer::BallOnScreen(int ball, Vector2& screen, Vector3& world) con
     const GameCore* core = PlayerData::gameCore.get();
     if (!core || ball < 0 || ball >= static_cast<int>(core->balls().size())) return false;
     const BallMover* b = core->balls()[ball].get();
+    if (!b) return false;
+    world = b->transform().position();
+    screen = ToScreen(world);
+    return true;
+}
+
+bool SolutionPlayer::HandOnScreen(int hand, Vector2& screen, Vector3& world) const {
+    const core::level::GameLevel* level = core::level::LevelsManager::currentLevel();
+    if (!level || hand < 0) return false;
+    const auto hands = level->gameObject()->GetComponentsInChildren<DraggableObjects::ManipulatorHand>();
+    if (hand >= static_cast<int>(hands.size())) return false;
+    const BallMover* b = hands[hand]->ballMover();
     if (!b) return false;
     world = b->transform().position();
     screen = ToScreen(world);
@@ -164,8 +183,10 @@ void SolutionPlayer::Poll() {
         switch (step.kind) {
             case Step::Kind::Press: {
                 Vector3 world;
-                if (!BallOnScreen(step.ball, pointer_, world)) {
-                    Fail("there is no ball " + std::to_string(step.ball));
+                if (step.hand ? !HandOnScreen(step.ball, pointer_, world)
+                              : !BallOnScreen(step.ball, pointer_, world)) {
+                    Fail(std::string(step.hand ? "there is no manipulator hand " : "there is no ball ") +
+                         std::to_string(step.ball));
                     break;
                 }
                 pressed_ = true;

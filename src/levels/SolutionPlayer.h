@@ -2,11 +2,12 @@
 // Plays a level's solution: a list of steps in game terms (press on ball i
 // wherever it is now, drag to a world point over a time, release, wait for a
 // ball to stick or for the win), turned into pointer input through the main
-// camera, one frame at a time.
+// camera, one frame at a time. {"pressHand": i} presses the ball of the
+// level's i-th manipulator hand (in hierarchy order) wherever it hangs now.
 //
 //   {"steps": [{"press": 0}, {"drag": [-2.1, -2.2], "seconds": 0.5}, {"release": true},
 //              {"wait": "stuck", "ball": 0, "timeout": 3}, {"wait": "won", "timeout": 5},
-//              {"wait": 0.5}]}
+//              {"wait": 0.5}, {"pressHand": 0}]}
 
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
         enum class Kind { Press, Drag, Release, WaitStuck, WaitWon, WaitSeconds };
         Kind kind = Kind::WaitSeconds;
         int ball = 0;
+        // A press on the ball of the level's manipulator hand number `ball`.
+        bool hand = false;
         platform::Vector2 to{0};
         float seconds = 0;
         float timeout = 5;
@@ -53,6 +56,8 @@ private:
     void Poll();
     // The ball's current position on the screen, if there is such a ball.
     bool BallOnScreen(int ball, platform::Vector2& screen, platform::Vector3& world) const;
+    // The same for the ball of the current level's manipulator hand number `hand`.
+    bool HandOnScreen(int hand, platform::Vector2& screen, platform::Vector3& world) const;
     platform::Vector2 ToScreen(const platform::Vector3& world) const;
     void Next();
     void Fail(std::string why);

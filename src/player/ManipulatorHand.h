@@ -44,6 +44,7 @@ public:
     platform::Routine GenerateBlueprint();
 
     const std::vector<platform::Ref<DraggableObject>>& triggeredObjects() const { return _triggeredObjects; }
+    BallMover* ballMover() const { return _ballMover.get(); }
     const platform::MaterialPropertyBlock& propertyBlock() const { return _propertyBlock; }
 
     void Describe(platform::Fields& f) override;
