@@ -1,7 +1,7 @@
 // A level's worth of devices from the shipped templates, stepped the way the
-// game steps it: the real player (four balls on ropes) dragged around,
-// crates that fall and break, keys, doors, buttons, a valve, coins, and a
-// fifth ball on its own rope as a hand would be. The argument multiplies the
+// game steps it: the real player (four balls on ropes) and a claw (a fifth
+// ball on its own cable) dragged around, crates that fall and break, keys,
+// doors, buttons, a valve, a gate and coins. The argument multiplies the
 // scene (1 and 10: ten levels' worth, 50 balls).
 
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneBuilder.h"
 #include "player/BallMover.h"
+#include "player/ManipulatorHand.h"
 
 using namespace platform;
 
@@ -70,10 +71,18 @@ struct DeviceScene {
             Place("templates/devices/Button.json", {dx - 1, -3.45f, 0});
             Place("templates/devices/HeldButton.json", {dx + 1, -3.45f, 0});
             Place("templates/devices/Valve.json", {dx + 1.2f, 3.2f, 0});
+            Place("templates/devices/Gate.json", {dx + 0.4f, -2.7f, 0});
             for (int c = 0; c < 3; ++c) Place("templates/items/Coin.json", {dx - 1 + c, -1.0f, 0});
             SceneObject* player = Place("templates/player/PlayerWarm.json", {dx, -1.5f, 0});
             if (!player) continue;
             for (BallMover* b : player->GetComponentsInChildren<BallMover>()) balls.push_back(b);
+            // The claw hangs from the ceiling, switched on as a button would.
+            if (SceneObject* claw = Place("templates/devices/ManipulatorHand.json", {dx + 1.5f, 4, 0})) {
+                for (auto* hand : claw->GetComponentsInChildren<DraggableObjects::ManipulatorHand>()) {
+                    hand->Activate();
+                    if (BallMover* b = hand->ballMover()) balls.push_back(b);
+                }
+            }
         }
         for (BallMover* b : balls) {
             b->needState = BallState::Picked;

@@ -65,8 +65,10 @@ void BM_LevelFrame(benchmark::State& state, const std::string& level) {
     ShippedGame game(level);
     for (auto _ : state) game.runtime->Frame();
 }
-// The first level, and the heaviest of the carrying and unlocking ones.
+// The first level, and the heaviest of the carrying and unlocking ones (both
+// with a claw on its own cable).
 BENCHMARK_CAPTURE(BM_LevelFrame, Level01, std::string("Level01"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Level15, std::string("Level15"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Level20, std::string("Level20"))->Unit(benchmark::kMicrosecond);
 
 void BM_MainSceneReload(benchmark::State& state) {
