@@ -35,22 +35,25 @@ void ButtonTrigger::OnTriggerEnter(platform::Collider*) {
 }
 
 void ButtonTrigger::Place(float fraction) {
-    // Only x and y move: each door keeps its own depth in the level.
-    auto slide = [fraction](const Vector3& from, const Vector3& offset) {
+    // Only x and y move: each door keeps the depth it has now, not the one it
+    // woke at, since a level wakes in the next level's slot and then slides
+    // forward to the play plane.
+    auto slide = [fraction](const Vector3& from, const Vector3& offset,
+                            const platform::Transform& now) {
         const Vector3 p = glm::mix(from, from + offset, fraction);
-        return Vector3(p.x, p.y, from.z);
+        return Vector3(p.x, p.y, now.position().z);
     };
     const size_t n = std::min({_doors.size(), _doorsOffset.size(), _doorsRotationOffset.size()});
     for (size_t i = 0; i < n; ++i) {
         platform::Transform* door = _doors[i].get();
         if (!door) continue;
-        door->SetPosition(slide(_doorsPositions[i], _doorsOffset[i]));
+        door->SetPosition(slide(_doorsPositions[i], _doorsOffset[i], *door));
         const platform::Quaternion target =
             platform::EulerDegrees(_doorsRotationOffset[i]) * _doorsRotations[i];
         door->SetRotation(glm::normalize(glm::lerp(_doorsRotations[i], target, fraction)));
     }
     if (platform::Transform* plate = _button.get())
-        plate->SetPosition(slide(_buttonPosition, _buttonOffset));
+        plate->SetPosition(slide(_buttonPosition, _buttonOffset, *plate));
 }
 
 void ButtonTrigger::Update() {

@@ -99,6 +99,9 @@ TEST_F(ShippedDevicesTest, OnlyALooseObjectPressesTheFloorPlate) {
         ASSERT_NE(plate, nullptr);
         Transform* lid = root->transform().Find("lid");
         ASSERT_NE(lid, nullptr);
+        Transform* cap = plate->transform().Find("cap");
+        ASSERT_NE(cap, nullptr);
+        const Vector3 capStart = cap->position();
 
         Rigidbody* w = Weight(c.layer, c.trigger, {x, 3, 0});
         Step(1);
@@ -109,6 +112,14 @@ TEST_F(ShippedDevicesTest, OnlyALooseObjectPressesTheFloorPlate) {
         Transform* lampOn = plate->transform().Find("lampOn");
         ASSERT_NE(lampOn, nullptr);
         EXPECT_EQ(lampOn->gameObject()->activeSelf(), c.presses) << "the lamp turns green";
+        // The cap sinks a little where it was and shows its pressed colour.
+        Transform* capOn = cap->Find("capOn");
+        ASSERT_NE(capOn, nullptr);
+        EXPECT_EQ(capOn->gameObject()->activeInHierarchy(), c.presses);
+        const Vector3 capNow = cap->position();
+        EXPECT_NEAR(capNow.x, capStart.x, 1e-4f);
+        EXPECT_NEAR(capNow.y, capStart.y - (c.presses ? 0.04f : 0), 1e-4f);
+        EXPECT_NEAR(capNow.z, capStart.z, 1e-4f);
         x += 5;
     }
 }

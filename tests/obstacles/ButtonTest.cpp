@@ -166,4 +166,39 @@ TEST_F(ButtonTest, APlateFiresItsActionOnceAndMovesItsDoorsOverItsPeriod) {
     EXPECT_TRUE(report.problems().empty());
 }
 
+TEST_F(ButtonTest, APlateWokenInTheNextLevelsSlotMovesItsDoorsWhereTheLevelIsShown) {
+    // A level wakes set back in depth, then slides forward to the play plane
+    // before anything can press its plate: the doors must slide there too.
+    content.Write("templates/Plate.json", kPlate);
+    std::string error;
+    SceneObject* level =
+        Instantiate(runtime().content().LoadTemplate("templates/Plate.json", error), {0, 0, 10},
+                    IdentityRotation());
+    auto child = [&](int i) { return &level->transform().GetChild(i)->gameObject()->transform(); };
+    Transform* plate = child(0);
+    Transform* left = child(1);
+    Transform* right = child(2);
+    runtime().Frame(0.02f);
+    level->transform().SetPosition({0, 0, 0});
+    Rigidbody* w = Weight({0, 3, 0});
+    runtime().Frame(0.02f);
+    w->MovePosition({0, 0, 0});
+    runtime().Frame(0.02f);
+    runtime().Frame(0.02f);
+    ASSERT_TRUE(plate->gameObject()->GetComponent<ButtonTrigger>()->triggered());
+    for (int i = 0; i < 11; ++i) {
+        runtime().Frame(0.1f);
+        SCOPED_TRACE(i);
+        ASSERT_FLOAT_EQ(left->position().z, 0.3f) << "mid-slide, still in the play plane";
+    }
+    for (int i = 0; i < 15; ++i)
+        runtime().Frame(0.1f);
+    EXPECT_NEAR(left->position().y, 4, 1e-5f);
+    EXPECT_FLOAT_EQ(left->position().z, 0.3f);
+    EXPECT_NEAR(right->position().x, 4, 1e-5f);
+    EXPECT_FLOAT_EQ(right->position().z, 0);
+    EXPECT_NEAR(plate->position().y, -0.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(plate->position().z, 0);
+}
+
 }  // namespace
