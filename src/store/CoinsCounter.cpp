@@ -54,8 +54,8 @@ void CoinsCounter::KeepTimingsInRange(platform::ValidationReport& report, float&
     auto keep = [&report](const char* field, float& value, float low, float high) {
         const float kept = std::isfinite(value) ? std::clamp(value, low, high) : low;
         if (kept != value)
-            report.Problem(field, fmt::format("{} is outside {} to {} s, {} is used", value, low,
-                                              high, kept));
+            report.Problem(
+                field, fmt::format("{} is outside {} to {} s, {} is used", value, low, high, kept));
         value = kept;
     };
     keep("_timeCounting", timeCounting, 0.1f, 10.0f);
