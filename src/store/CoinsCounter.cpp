@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "game/Normalization.h"
 #include "platform/core/Component.h"
+#include "platform/scene/Validation.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -44,6 +47,19 @@ bool CoinsCounter::UpdateCount(int totalCoins, int amount) {
     // One routine at a time: a running one picks up the new target and step.
     if (!routine_.IsRunning()) routine_ = host_->StartRoutine(UpdateEvery());
     return true;
+}
+
+void CoinsCounter::KeepTimingsInRange(platform::ValidationReport& report, float& timeCounting,
+                                      float& stepSeconds) {
+    auto keep = [&report](const char* field, float& value, float low, float high) {
+        const float kept = std::isfinite(value) ? std::clamp(value, low, high) : low;
+        if (kept != value)
+            report.Problem(
+                field, fmt::format("{} is outside {} to {} s, {} is used", value, low, high, kept));
+        value = kept;
+    };
+    keep("_timeCounting", timeCounting, 0.1f, 10.0f);
+    keep("_smouth", stepSeconds, 0.03f, 0.4f);
 }
 
 void CoinsCounter::Stop() {

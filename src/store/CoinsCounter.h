@@ -8,6 +8,7 @@
 
 namespace platform {
 class Behaviour;
+class ValidationReport;
 }
 namespace platform::ui {
 class Text;
@@ -27,6 +28,12 @@ public:
     virtual bool UpdateCount(int totalCoins, int amount);
     // Stops a count under way, leaving the value shown so far.
     void Stop();
+
+    // The content check of a readout's counting timings: each is brought
+    // into its range (0.1 to 10 s for the whole count, 0.03 to 0.4 s a
+    // step) and reported under its field name when it had to be.
+    static void KeepTimingsInRange(platform::ValidationReport& report, float& timeCounting,
+                                   float& stepSeconds);
 
     bool isCounting() const { return isCounting_; }
     // The value on the text right now.

@@ -1,10 +1,5 @@
 #include "store/LevelCoinsSummary.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <fmt/format.h>
-
 #include "platform/core/Fields.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Validation.h"
@@ -14,18 +9,6 @@
 #include "store/TotalCoinsText.h"
 
 namespace engine::coin {
-
-namespace {
-
-// Brings a timing into its range; false when it had to.
-bool KeepIn(float& value, float low, float high) {
-    const float kept = std::isfinite(value) ? std::clamp(value, low, high) : low;
-    const bool same = kept == value;
-    value = kept;
-    return same;
-}
-
-}  // namespace
 
 std::string LevelCoinsSummary::CollectedText(int collected) {
     return "+" + TotalCoinsText::Format(collected);
@@ -56,13 +39,7 @@ void LevelCoinsSummary::Validate(platform::ValidationReport& report) {
         report.Problem("_textCollected", "the summary needs a text for the level's coins");
     if (!_textTotal) report.Problem("_textTotal", "the summary needs a text for the total");
     if (!_coinsInfo) report.Problem("_coinsInfo", "the summary needs the wallet to read");
-    const float timeCounting = _timeCounting, smouth = _smouth;
-    if (!KeepIn(_timeCounting, 0.1f, 10.0f))
-        report.Problem("_timeCounting", fmt::format("{} is outside 0.1 to 10 s, {} is used",
-                                                    timeCounting, _timeCounting));
-    if (!KeepIn(_smouth, 0.03f, 0.4f))
-        report.Problem("_smouth",
-                       fmt::format("{} is outside 0.03 to 0.4 s, {} is used", smouth, _smouth));
+    CoinsCounter::KeepTimingsInRange(report, _timeCounting, _smouth);
 }
 
 void LevelCoinsSummary::Describe(platform::Fields& f) {

@@ -1,28 +1,11 @@
 #include "store/TotalCoinsCountText.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <fmt/format.h>
-
 #include "platform/core/Fields.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Validation.h"
 #include "store/CoinsData.h"
 
 namespace engine::coin {
-
-namespace {
-
-// Brings a timing into its range; false when it had to.
-bool KeepIn(float& value, float low, float high) {
-    const float kept = std::isfinite(value) ? std::clamp(value, low, high) : low;
-    const bool same = kept == value;
-    value = kept;
-    return same;
-}
-
-}  // namespace
 
 void TotalCoinsCountText::Start() {
     const int total = _coinsInfo ? _coinsInfo->totalCoins() : 0;
@@ -54,13 +37,7 @@ void TotalCoinsCountText::OnUpdateCoins(ParametersUpdate data) {
 
 void TotalCoinsCountText::Validate(platform::ValidationReport& report) {
     TotalCoinsText::Validate(report);
-    const float timeCounting = _timeCounting, smouth = _smouth;
-    if (!KeepIn(_timeCounting, 0.1f, 10.0f))
-        report.Problem("_timeCounting", fmt::format("{} is outside 0.1 to 10 s, {} is used",
-                                                    timeCounting, _timeCounting));
-    if (!KeepIn(_smouth, 0.03f, 0.4f))
-        report.Problem("_smouth",
-                       fmt::format("{} is outside 0.03 to 0.4 s, {} is used", smouth, _smouth));
+    CoinsCounter::KeepTimingsInRange(report, _timeCounting, _smouth);
 }
 
 void TotalCoinsCountText::Describe(platform::Fields& f) {
