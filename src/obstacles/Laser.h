@@ -40,6 +40,7 @@ public:
     const platform::RaycastHit& hit() const { return _hit; }
     const std::array<platform::Vector3, kPointCount>& positions() const { return _positions; }
     const platform::Vector3& rayDirection() const { return _rayDirection; }
+    platform::Transform* rayOrigin() const { return _rayOrigin.get(); }
     platform::LineRenderer* lineRenderer() const { return _lineRenderer.get(); }
 
     void Start() override;

@@ -23,10 +23,15 @@ void LaserLook::LateUpdate() {
     const platform::LineRenderer* beam = laser ? laser->lineRenderer() : nullptr;
     if (beam) {
         const platform::AnimationCurve curve = beam->widthCurve();
+        float push = 0;
         for (const auto& ref : _glowLines) {
             platform::LineRenderer* glow = ref.get();
             if (!glow) continue;
-            glow->SetPositions(beam->positions());
+            push += _glowPushBack;
+            std::vector<platform::Vector3> points = beam->positions();
+            for (platform::Vector3& p : points)
+                p.z += push;
+            glow->SetPositions(points);
             glow->SetWidthCurve(curve);
         }
     }
@@ -67,15 +72,23 @@ void LaserLook::ShowLens(bool on) {
 }
 
 void LaserLook::Validate(platform::ValidationReport& report) {
-    if (!_laser) report.Problem("_laser", "the look needs the laser it shows");
+    const Laser* laser = _laser.get();
+    if (!laser) report.Problem("_laser", "the look needs the laser it shows");
+    // The beam keeps its authored world direction however the laser is
+    // turned: a turned housing needs its direction turned with it.
+    const platform::Transform* muzzle = laser ? laser->rayOrigin() : nullptr;
+    if (muzzle && glm::dot(muzzle->right(), laser->rayDirection()) < std::cos(glm::radians(2.0f)))
+        report.Problem(
+            "_laser", "the beam does not leave along the muzzle's x axis: set _rayDirection to it");
     for (size_t i = 0; i < _glowLines.size(); ++i)
         if (!_glowLines[i]) report.Problem("_glowLines[" + std::to_string(i) + "]", "empty entry");
 }
 
 void LaserLook::Describe(platform::Fields& f) {
-    f("_laser", _laser)("_glowLines", _glowLines)("_spark", _spark)("_sparkSize", _sparkSize)(
-        "_sparkLift", _sparkLift)("_sparks", _sparks)("_sparksPerSecond", _sparksPerSecond)(
-        "_lens", _lens)("_lensOnColor", _lensOnColor)("_lensOffColor", _lensOffColor);
+    f("_laser", _laser)("_glowLines", _glowLines)("_glowPushBack", _glowPushBack)("_spark", _spark)(
+        "_sparkSize", _sparkSize)("_sparkLift", _sparkLift)("_sparks", _sparks)(
+        "_sparksPerSecond", _sparksPerSecond)("_lens", _lens)("_lensOnColor", _lensOnColor)(
+        "_lensOffColor", _lensOffColor);
 }
 
 GLOOP_REGISTER(LaserLook, "Obstacles.LaserLook");

@@ -36,6 +36,10 @@ private:
     // Wider, see-through lines drawn along the beam with its width curve
     // (each keeps its own width multiplier).
     std::vector<platform::Ref<platform::LineRenderer>> _glowLines;
+    // Each glow line lies this much further from the camera (+z) than the
+    // one before, the first one behind the beam: lines in one plane fight
+    // over the same pixels, and the core must stay on top.
+    float _glowPushBack = 0.02f;
     platform::Ref<platform::Transform> _spark;
     float _sparkSize = 0.2f;
     // How far the spark sits out of the surface the beam ends on.

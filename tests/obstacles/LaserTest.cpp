@@ -476,8 +476,12 @@ TEST_F(LaserTest, WhatADamagingBeamDoesGoesByLayerThenByWhatTheThingIs) {
         Step(5);
         EXPECT_EQ(losses, c.lost ? 1 : 0) << "lost once, however long the beam stays";
         EXPECT_EQ(GameManager::isLost, c.lost);
-        if (ball) EXPECT_EQ(ball->currentState() == BallState::Recovering, c.recovering);
-        if (crate) EXPECT_EQ(crate->destructs > 0, c.destroyed);
+        if (ball) {
+            EXPECT_EQ(ball->currentState() == BallState::Recovering, c.recovering);
+        }
+        if (crate) {
+            EXPECT_EQ(crate->destructs > 0, c.destroyed);
+        }
     }
 }
 
@@ -591,7 +595,10 @@ TEST_F(LaserTest, TheGlowFollowsTheBeamAndTheSparkSitsWhereItEnds) {
     SceneObject* wall = Block({3, 0, 0}, {1, 4, 1});
     for (int i = 0; i < 10; ++i)
         Step();
-    EXPECT_EQ(glow->positions(), laser->lineRenderer()->positions());
+    // Along the beam, just behind it.
+    ASSERT_EQ(glow->positionCount(), Laser::kPointCount);
+    for (int i = 0; i < Laser::kPointCount; ++i)
+        ExpectNear(glow->GetPosition(i), laser->positions()[i] + Vector3(0, 0, 0.02f));
     const AnimationCurve beamCurve = laser->lineRenderer()->widthCurve(),
                          glowCurve = glow->widthCurve();
     ASSERT_EQ(glowCurve.length(), 2);
@@ -607,7 +614,7 @@ TEST_F(LaserTest, TheGlowFollowsTheBeamAndTheSparkSitsWhereItEnds) {
     Step();
     EXPECT_FALSE(look->sparkShown());
     EXPECT_EQ(spark->localScale(), Vector3(0));
-    EXPECT_EQ(glow->GetPosition(10), Vector3(0));
+    ExpectNear(glow->GetPosition(10), {0, 0, 0.02f});
     EXPECT_FLOAT_EQ(lens->EffectiveColor("_BaseColor").r, 0);
 
     // On again, into the open: no spark.
@@ -615,7 +622,7 @@ TEST_F(LaserTest, TheGlowFollowsTheBeamAndTheSparkSitsWhereItEnds) {
     laser->Activate();
     Step(2);
     EXPECT_FALSE(look->sparkShown());
-    ExpectNear(glow->GetPosition(10), {100, 0, 0});
+    ExpectNear(glow->GetPosition(10), {100, 0, 0.02f});
 }
 
 }  // namespace
