@@ -3,7 +3,9 @@
 // damaging beam does to what it touches, by layer.
 
 #include <cmath>
+#include <filesystem>
 
+#include "draggables/Box.h"
 #include "draggables/Core.h"
 #include "game/GameDelegate.h"
 #include "game/GameManager.h"
@@ -122,11 +124,14 @@ protected:
         for (int i = 0; i < n; ++i)
             runtime().Frame(Time::fixedDeltaTime);
     }
-    static Vector3 End(const Laser* l) { return l->positions().back(); }
 
 private:
     int made_ = 0;
 };
+
+Vector3 End(const Laser* l) {
+    return l->positions().back();
+}
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, float eps = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, eps);
@@ -203,7 +208,7 @@ TEST_F(LaserTest, TheBeamFollowsABoxMovedThroughItStepByStep) {
     };
     const Row rows[] = {
         {{3, 5, 0}, 5.5f},      // above the beam: the wall
-        {{3, 0.2f, 0}, 2.75f},  // its lower part across the beam
+        {{3, 0.2f, 0}, 2.75f},  // its lower half across the beam
         {{2, 0, 0}, 1.75f},     // carried toward the laser
         {{4, 0, 0}, 3.75f},     // and away
         {{4, -0.3f, 0}, 5.5f},  // its top edge just below the beam
@@ -623,6 +628,123 @@ TEST_F(LaserTest, TheGlowFollowsTheBeamAndTheSparkSitsWhereItEnds) {
     Step(2);
     EXPECT_FALSE(look->sparkShown());
     ExpectNear(glow->GetPosition(10), {100, 0, 0.02f});
+}
+
+// ---- the shipped templates, as a level places them --------------------------------
+
+// A rig like a level's: the shipped lasers side by side (one turned to shine
+// down), a receiver in the harmless beam, and a game manager so that a loss
+// can happen.
+constexpr const char* kShippedRig = R"({"objects": [
+  {"id": "rig", "components": [{"type": "GameManager", "_levelsData": {"asset": "assets/test/Progress.json"}}]},
+  {"id": "harmful", "parent": "rig", "position": [0, 0, 0], "template": "templates/devices/LaserDamaging.json"},
+  {"id": "harmless", "parent": "rig", "position": [0, 3, 0], "template": "templates/devices/LaserActivating.json"},
+  {"id": "receiver", "parent": "rig", "position": [4, 3, 0], "template": "templates/devices/LaserReceiver.json"},
+  {"id": "down", "parent": "rig", "position": [0, -3, 0], "rotation": [0, 0, -90],
+   "template": "templates/devices/LaserDamaging.json",
+   "overrides": {"laser": {"components": {"Obstacles.DamagingLaser": {"_rayDirection": [0, -1, 0]}}}}},
+  {"id": "askew", "parent": "rig", "position": [3, -6, 0], "rotation": [0, 0, -90],
+   "template": "templates/devices/LaserDamaging.json"}]})";
+
+class ShippedLaserTest : public testing_support::RuntimeTest {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        content.Write("assets/test/Settings.json", R"({"type": "GameSettings", "totalLevels": 3})");
+        content.Write(
+            "assets/test/Progress.json",
+            R"({"type": "data.LevelsData", "_gameSettings": {"asset": "assets/test/Settings.json"}})");
+        content.Write("templates/test/LaserRig.json", kShippedRig);
+        content.Write("templates/test/Ball.json", testing_support::kBareBallTemplate);
+        StartRuntime();
+        auto* gm = Make<GameManager>("templates/test/LaserRig.json", {0, 0, 0});
+        ASSERT_NE(gm, nullptr);
+        rig = &gm->transform();
+        harmful = Piece(kHarmful)->GetComponent<DamagingLaser>();
+        harmless = Piece(kHarmless)->GetComponent<ActivatingLaser>();
+        ASSERT_TRUE(harmful && harmless);
+    }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i)
+            runtime().Frame(Time::fixedDeltaTime);
+    }
+    // The rig's children, in the order it lists them (instances take their
+    // template's name).
+    enum { kHarmful, kHarmless, kReceiver, kDown, kAskew };
+    SceneObject* Piece(int index) const { return rig->GetChild(index)->gameObject(); }
+
+    Transform* rig = nullptr;
+    DamagingLaser* harmful = nullptr;
+    ActivatingLaser* harmless = nullptr;
+};
+
+TEST_F(ShippedLaserTest, TheHarmfulBeamBreaksABoxKnocksOutABallAndLosesOnTheBody) {
+    Box* box = Make<Box>("templates/items/Box.json", {2, 0, 0});
+    ASSERT_NE(box, nullptr);
+    Step(3);
+    EXPECT_TRUE(box->Destructed());
+    EXPECT_GT(End(harmful).x, 90) << "the broken box lets the beam through";
+
+    BallMover* ball = Make<BallMover>("templates/test/Ball.json", {2, 0, 0});
+    Step(3);
+    EXPECT_EQ(ball->currentState(), BallState::Recovering);
+    runtime().world().Destroy(ball->gameObject());
+
+    int losses = 0;
+    GameDelegate::onLose.Add(rig, [&losses] { ++losses; });
+    SceneObject* body = runtime().world().Spawn("body");
+    body->layer = Layers::NameToLayer("Body");
+    body->transform().SetPosition({2, 0, 0});
+    body->AddComponent<SphereCollider>()->radius = 0.3f;
+    Step(5);
+    EXPECT_EQ(losses, 1);
+    GameDelegate::onLose.RemoveAll(rig);
+}
+
+TEST_F(ShippedLaserTest, TheHarmlessBeamLightsTheReceiversLampUntilABoxCutsIt) {
+    Renderer* lamp =
+        Piece(kReceiver)->transform().Find("lamp")->gameObject()->GetComponent<Renderer>();
+    const Color dark = lamp->sharedMaterial()->color();
+    Step();
+    ASSERT_NE(harmless->receiver(), nullptr);
+    for (int i = 0; i < 40; ++i)
+        Step();
+    const Color lit = lamp->EffectiveColor("_BaseColor");
+    EXPECT_GT(lit.g, 0.9f) << "green";
+    EXPECT_LT(lit.r, 0.3f);
+    SceneObject* box = runtime().world().Spawn("box");
+    box->transform().SetPosition({2, 3, 0});
+    box->AddComponent<BoxCollider>()->size = Vector3(0.5f);
+    for (int i = 0; i < 40; ++i)
+        Step();
+    EXPECT_EQ(harmless->receiver(), nullptr);
+    EXPECT_NEAR(lamp->EffectiveColor("_BaseColor").g, dark.g, 1e-4f) << "dark again";
+}
+
+TEST_F(ShippedLaserTest, ATurnedLaserNeedsItsDirectionTurnedWithIt) {
+    Step();
+    struct Case {
+        const char* name;
+        int piece;
+        bool clean;
+        Vector3 end;
+    };
+    const Case cases[] = {
+        {"as it comes", kHarmful, true, {100.46f, 0, 0}},
+        {"turned to shine down", kDown, true, {0, -103.46f, 0}},
+        // Turned but still shining along +x: the content check says so.
+        {"turned, its direction not", kAskew, false, {103, -6.46f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* laser = Piece(c.piece);
+        ValidationReport report;
+        laser->GetComponent<Obstacles::LaserLook>()->Validate(report);
+        EXPECT_EQ(report.empty(), c.clean);
+        ExpectNear(End(laser->GetComponent<DamagingLaser>()), c.end, 1e-3f);
+    }
 }
 
 }  // namespace
