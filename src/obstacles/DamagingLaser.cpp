@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/Validation.h"
 
 namespace Obstacles {
 
@@ -59,6 +60,13 @@ void DamagingLaser::Destruct(IDestructables* target) {
     if (!target) return;
     (void)target->Type();  // every type goes
     target->Destruct();
+}
+
+void DamagingLaser::Validate(platform::ValidationReport& report) {
+    Laser::Validate(report);
+    // It looks like a hazard; one that spares the body would lie to the player.
+    if (_bodyMask.value == 0)
+        report.Problem("_bodyMask", "a damaging beam must reach the body's layer");
 }
 
 void DamagingLaser::Describe(platform::Fields& f) {

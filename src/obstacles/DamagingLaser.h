@@ -21,6 +21,7 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+    void Validate(platform::ValidationReport& report) override;
     void Describe(platform::Fields& f) override;
 
 private:

@@ -534,7 +534,7 @@ TEST_F(LaserTest, AHandlessColliderOnTheHandsLayerLeavesTheBeamWorking) {
 
 // ---- content checks and the look -------------------------------------------------
 
-TEST_F(LaserTest, ValidateAsksForALineWithTwoKeysAnOriginAndAUnitDirection) {
+TEST_F(LaserTest, ValidateAsksForALineWithTwoKeysAnOriginAUnitDirectionAndTheBody) {
     struct Case {
         const char* name;
         std::string json;
@@ -544,8 +544,14 @@ TEST_F(LaserTest, ValidateAsksForALineWithTwoKeysAnOriginAndAUnitDirection) {
     const Case cases[] = {
         {"complete", LaserOf("Obstacles.ActivatingLaser"), {}},
         {"one key: nothing to pulse",
-         LaserOf("Obstacles.DamagingLaser", "", oneKey),
+         LaserOf("Obstacles.ActivatingLaser", "", oneKey),
          {"_lineRenderer"}},
+        {"a damaging beam sparing the body",
+         LaserOf("Obstacles.DamagingLaser", R"(, "_handsMask": ["Balls"])"),
+         {"_bodyMask"}},
+        {"a damaging beam reaching it",
+         LaserOf("Obstacles.DamagingLaser", R"(, "_bodyMask": ["Body"])"),
+         {}},
         {"no keys", LaserOf("Obstacles.ActivatingLaser", "", "[]"), {"_lineRenderer"}},
         {"a long direction",
          LaserOf("Obstacles.ActivatingLaser", R"(, "_rayDirection": [2, 0, 0])"),
@@ -553,7 +559,7 @@ TEST_F(LaserTest, ValidateAsksForALineWithTwoKeysAnOriginAndAUnitDirection) {
         {"nothing authored",
          R"({"objects": [{"id": "l", "components": [{"type": "Obstacles.DamagingLaser",
             "_rayDirection": [0, 0, 0]}]}]})",
-         {"_lineRenderer", "_rayDirection", "_rayOrigin"}},
+         {"_lineRenderer", "_rayDirection", "_rayOrigin", "_bodyMask"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
