@@ -279,6 +279,14 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
         v.why = file + ": " + problems.front();
         return v;
     }
+    // Every level of the catalogue can be won: its own solution shows it,
+    // and those that lose it on purpose come beside it.
+    if (v.expectsLoss && v.solution == v.name) {
+        v.expectsLoss = false;
+        v.why = file + ": a level's own solution must win it; one that expects a loss goes in " +
+                "solutions/" + v.name + "-<what>.json";
+        return v;
+    }
     if (!rt.Start()) {
         v.why = "the first scene did not load";
         return v;

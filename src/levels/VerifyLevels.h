@@ -21,7 +21,8 @@ struct LevelVerdict {
     std::string solution;  // the solution's name: "Level01", "Level22-spikes"
     bool won = false;
     bool lost = false;
-    // The solution waits for the loss: passed when lost, not when won.
+    // The solution waits for the loss: passed when lost, not when won. A
+    // level's own solution never does: it must win the level.
     bool expectsLoss = false;
     double gameSeconds = 0;       // from the start button to the ending (or the give-up)
     double simulatedSeconds = 0;  // all game time run, loading and placing included

@@ -101,6 +101,12 @@ TEST_F(ExpectedLossTest, VerifyLevelsPlaysEverySolutionOfALevelAndSaysHowEachEnd
          {"HazardPit-pit: lost as expected in ",
           "HazardPit-won: NOT lost (won, but the solution expects a loss)",
           "1 levels, 0 not won, 1 lost as expected, 1 not lost as expected;"}},
+        // The catalogue is there to be won.
+        {"and the level's own expecting a loss",
+         "HazardPit",
+         1,
+         {"HazardPit: NOT won (solutions/HazardPit.json: a level's own solution must win it",
+          "1 levels, 1 not won, 1 lost as expected, 1 not lost as expected;"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
