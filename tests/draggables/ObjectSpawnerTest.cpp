@@ -32,6 +32,7 @@ constexpr const char* kCore = R"({"objects": [
   {"id": "core", "name": "Core", "components": [
     {"type": "Rigidbody", "mass": 1},
     {"type": "SphereCollider", "radius": 0.1},
+    {"type": "SphereCollider", "radius": 0.15, "isTrigger": true},
     {"type": "Core", "_explosionRadius": 0.5, "_draggingDelay": 0.5,
      "_rigidBody": {"ref": "core", "component": "Rigidbody"},
      "_collider": {"ref": "core", "component": "SphereCollider"}}]}]})";
@@ -54,15 +55,17 @@ constexpr const char* kItems = R"({"type": "DraggableObjects.ItemContainer",
   "Box": {"Object": {"template": "templates/Box.json"}},
   "ItemBox": {"Object": {"template": "templates/ItemBox.json"}}})";
 
-// A level holding `extra` objects (parented to the level by their own
-// "parent") and then a spawner with `fields` (the test container unless they
-// name one), inactive when asked.
+// A level with a floor, holding `extra` objects (parented to the level by
+// their own "parent") and then a spawner with `fields` (the test container
+// unless they name one), inactive when asked.
 std::string LevelJson(const std::string& fields, const std::string& extra, bool active) {
     const std::string container = fields.find("_itemContainer") == std::string::npos
                                       ? R"("_itemContainer": {"asset": "assets/Items.json"}, )"
                                       : "";
     return fmt::format(R"({{"objects": [
-  {{"id": "level", "name": "Level", "components": [{{"type": "core.level.GameLevel"}}]}},{}
+  {{"id": "level", "name": "Level", "components": [{{"type": "core.level.GameLevel"}}]}},
+  {{"id": "floor", "parent": "level", "position": [0, -1, 0],
+   "components": [{{"type": "BoxCollider", "size": [10, 0.2, 2]}}]}},{}
   {{"id": "spawner", "name": "Spawner", "parent": "level", "position": [1, 2, 0],
    "rotation": [0, 0, 30], "active": {}, "components": [
     {{"type": "DraggableObjects.ObjectSpawner", {}{}}}]}}]}})",
@@ -222,6 +225,12 @@ TEST_F(ObjectSpawnerTest, TheLastObjectGoneIsReplacedAtOnce) {
         // Without OnDestroyed: replaced on the next frame all the same.
         {"a core destroyed outright", 0, "Core",
          [](DraggableObject* d) { World::Get().Destroy(d->gameObject()); }},
+        // Armed, it explodes on the floor, in the middle of a physics step's
+        // contacts.
+        {"a launched core explodes", 0, "Core",
+         [](DraggableObject* d) {
+             static_cast<Core*>(d)->Launch({0, 3, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +239,9 @@ TEST_F(ObjectSpawnerTest, TheLastObjectGoneIsReplacedAtOnce) {
         ASSERT_EQ(spawner->items().size(), 1u);
         Ref<DraggableObject> first(spawner->items()[0]);
         c.end(first.get());
-        Step(2);
+        for (int frame = 0; frame < 120 && first; ++frame)
+            Step();
+        Step();
         ASSERT_EQ(spawner->items().size(), 1u);
         EXPECT_NE(spawner->items()[0], first.get()) << "a new one";
         EXPECT_EQ(spawner->items()[0]->gameObject()->name, c.name);
