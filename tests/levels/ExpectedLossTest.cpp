@@ -50,7 +50,7 @@ TEST_F(ExpectedLossTest, ALossPassesOnlyWhereTheSolutionExpectsIt) {
         const char* what;
         std::string steps;
         bool expectsLoss, won, lost, passed;
-        const char* why;  // part of the reason given; "" when passed
+        const char* why;  // found in the reason given; "" when passed
     };
     const Case cases[] = {
         // The body dropped onto the hazard, and the solution waits for that.

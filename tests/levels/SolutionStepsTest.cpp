@@ -56,7 +56,7 @@ TEST(SolutionStepsTest, ASolutionWaitsForTheWinOrForTheLossNotBoth) {
     struct Case {
         const char* steps;
         bool expectsLoss;
-        const char* problem;  // part of the one problem; "" for none
+        const char* problem;  // found in the one problem; "" for none
     } cases[] = {
         {R"([{"wait": "won"}])", false, ""},
         {R"([{"wait": 1}, {"wait": "lost"}])", true, ""},
