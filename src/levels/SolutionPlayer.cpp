@@ -88,8 +88,10 @@ std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& do
                 step.ball = whole("ball");
             } else if (w == "won") {
                 step.kind = Step::Kind::WaitWon;
+            } else if (w == "lost") {
+                step.kind = Step::Kind::WaitLost;
             } else {
-                problems.push_back(at + ".wait: expected seconds, \"stuck\" or \"won\"");
+                problems.push_back(at + ".wait: expected seconds, \"stuck\", \"won\" or \"lost\"");
                 continue;
             }
         } else {
@@ -98,7 +100,18 @@ std::vector<SolutionPlayer::Step> SolutionPlayer::Parse(const platform::Json& do
         }
         steps.push_back(step);
     }
+    const auto waits = [&](Step::Kind kind) {
+        return std::any_of(steps.begin(), steps.end(),
+                           [kind](const Step& s) { return s.kind == kind; });
+    };
+    if (waits(Step::Kind::WaitWon) && waits(Step::Kind::WaitLost))
+        problems.push_back("steps: a solution waits for the win or for the loss, not both");
     return steps;
+}
+
+bool SolutionPlayer::ExpectsLoss(const std::vector<Step>& steps) {
+    return std::any_of(steps.begin(), steps.end(),
+                       [](const Step& s) { return s.kind == Step::Kind::WaitLost; });
 }
 
 SolutionPlayer::~SolutionPlayer() { Detach(); }
@@ -169,9 +182,21 @@ void SolutionPlayer::Fail(std::string why) {
 }
 
 void SolutionPlayer::Poll() {
-    // Once the level is won the rest of the script has no purpose.
+    // Once the level is won the rest of the script has no purpose; so it is
+    // once it is lost, if the script waits for that, and otherwise the loss
+    // ends it as a failure.
     if (GameManager::isWin && !finished()) {
         index_ = steps_.size();
+        pressed_ = false;
+    } else if (GameManager::isLost && !finished()) {
+        const bool awaited =
+            std::any_of(steps_.begin() + static_cast<std::ptrdiff_t>(index_), steps_.end(),
+                        [](const Step& s) { return s.kind == Step::Kind::WaitLost; });
+        if (awaited) {
+            index_ = steps_.size();
+        } else {
+            Fail("the level was lost");
+        }
         pressed_ = false;
     }
     // Several steps may finish within one frame; the pointer is fed once.
@@ -223,6 +248,10 @@ void SolutionPlayer::Poll() {
             case Step::Kind::WaitWon:
                 done = GameManager::isWin;
                 if (!done && elapsed > step.timeout) Fail("the level was not won");
+                break;
+            case Step::Kind::WaitLost:
+                done = GameManager::isLost;
+                if (!done && elapsed > step.timeout) Fail("the level was not lost");
                 break;
         }
         if (!done) break;

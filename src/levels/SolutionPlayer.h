@@ -1,13 +1,15 @@
 #pragma once
 // Plays a level's solution: a list of steps in game terms (press on ball i
 // wherever it is now, drag to a world point over a time, release, wait for a
-// ball to stick or for the win), turned into pointer input through the main
-// camera, one frame at a time. {"pressHand": i} presses the ball of the
-// level's i-th manipulator hand (in hierarchy order) wherever it hangs now.
+// ball to stick, for the win or for the loss), turned into pointer input
+// through the main camera, one frame at a time. {"pressHand": i} presses the
+// ball of the level's i-th manipulator hand (in hierarchy order) wherever it
+// hangs now. A solution with {"wait": "lost"} expects the level to be lost
+// (it drives the body into a hazard); one without it fails when it loses.
 //
 //   {"steps": [{"press": 0}, {"drag": [-2.1, -2.2], "seconds": 0.5}, {"release": true},
 //              {"wait": "stuck", "ball": 0, "timeout": 3}, {"wait": "won", "timeout": 5},
-//              {"wait": 0.5}, {"pressHand": 0}]}
+//              {"wait": 0.5}, {"pressHand": 0}, {"wait": "lost", "timeout": 4}]}
 
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ class Runtime;
 class SolutionPlayer {
 public:
     struct Step {
-        enum class Kind { Press, Drag, Release, WaitStuck, WaitWon, WaitSeconds };
+        enum class Kind { Press, Drag, Release, WaitStuck, WaitWon, WaitLost, WaitSeconds };
         Kind kind = Kind::WaitSeconds;
         int ball = 0;
         // A press on the ball of the level's manipulator hand number `ball`.
@@ -33,7 +35,10 @@ public:
     };
 
     // Reads a solution document; problems (with the step index) go to `problems`.
+    // A solution waits for the win or for the loss, never both.
     static std::vector<Step> Parse(const platform::Json& document, std::vector<std::string>& problems);
+    // The steps wait for the level to be lost.
+    static bool ExpectsLoss(const std::vector<Step>& steps);
 
     explicit SolutionPlayer(std::vector<Step> steps) : steps_(std::move(steps)) {}
     ~SolutionPlayer();
@@ -46,7 +51,8 @@ public:
 
     // Every step is done.
     bool finished() const { return index_ >= steps_.size(); }
-    // A wait ran out of time or a step could not be played; see error().
+    // A wait ran out of time, a step could not be played, or the level was
+    // lost with no wait for the loss; see error().
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
     size_t stepIndex() const { return index_; }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -232,12 +233,14 @@ bool ClickButton(Runtime& rt, const std::string& name) {
 
 namespace {
 
-// `keptSave` empty: a temporary data directory; else that folder, emptied first.
+// `keptSave` empty: a temporary data directory; else that folder, emptied
+// first. `solution` empty: the level's own.
 LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPictures* pictures,
-                  const fs::path& keptSave) {
+                  const fs::path& keptSave, const std::string& solution) {
     LevelVerdict v;
     v.index = index;
     v.name = fmt::format("Level{:02d}", index + 1);
+    v.solution = solution.empty() ? v.name : solution;
     platform::StaticState::ResetAll();
     FreshSave save(keptSave);
     if (!save.error.empty()) {
@@ -255,6 +258,7 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
         return v;
     }
     v.name = LevelName(*loader, index);
+    if (solution.empty()) v.solution = v.name;
     // The wallet a fresh save starts with, for the check of what was saved.
     auto* wallet = rt.content().LoadAsset<engine::coin::CoinsData>(kWalletAsset);
     const int startTotal = wallet ? wallet->totalCoins() : 0;
@@ -262,15 +266,25 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
     settings->isTestingMode = true;
     settings->indexTestLevel = index;
     std::string error;
-    const platform::Json* doc = rt.content().Document("solutions/" + v.name + ".json", error);
+    const std::string file = "solutions/" + v.solution + ".json";
+    const platform::Json* doc = rt.content().Document(file, error);
     if (!doc) {
-        v.why = "solutions/" + v.name + ".json: " + error;
+        v.why = file + ": " + error;
         return v;
     }
     std::vector<std::string> problems;
     SolutionPlayer player(SolutionPlayer::Parse(*doc, problems));
+    v.expectsLoss = SolutionPlayer::ExpectsLoss(player.steps());
     if (!problems.empty()) {
-        v.why = "solutions/" + v.name + ".json: " + problems.front();
+        v.why = file + ": " + problems.front();
+        return v;
+    }
+    // Every level of the catalogue can be won: its own solution shows it,
+    // and those that lose it on purpose come beside it.
+    if (v.expectsLoss && v.solution == v.name) {
+        v.expectsLoss = false;
+        v.why = file + ": a level's own solution must win it; one that expects a loss goes in " +
+                "solutions/" + v.name + "-<what>.json";
         return v;
     }
     if (!rt.Start()) {
@@ -309,8 +323,9 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
                     using Kind = SolutionPlayer::Step::Kind;
                     const Kind kind = steps[pictured].kind;
                     const bool waits = kind == Kind::WaitStuck || kind == Kind::WaitWon ||
-                                       kind == Kind::WaitSeconds;
-                    if (waits) pictures->Take(rt, fmt::format("{}-{:03d}", v.name, pictured + 1));
+                                       kind == Kind::WaitLost || kind == Kind::WaitSeconds;
+                    if (waits)
+                        pictures->Take(rt, fmt::format("{}-{:03d}", v.solution, pictured + 1));
                 }
             }
             return Stopped() || player.finished();
@@ -320,18 +335,27 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
     v.gameSeconds = platform::Time::time - start;
     v.simulatedSeconds = platform::Time::time;
     v.won = GameManager::isWin;
-    if (!v.won) v.why = player.failed() ? player.error() : "the solution ended without a win";
+    v.lost = GameManager::isLost;
+    if (player.failed())
+        v.why = player.error();
+    else if (v.expectsLoss && v.won)
+        v.why = "won, but the solution expects a loss";
+    else if (!v.endedAsExpected())
+        v.why = v.expectsLoss ? "the solution ended without a loss"
+                              : "the solution ended without a win";
     if (pictures) {
-        pictures->Take(rt, v.name + (player.failed() ? "-failed" : "-end"));
+        pictures->Take(rt, v.solution + (player.failed() ? "-failed" : "-end"));
         // And the panel that follows a win or a loss.
         if (GameManager::isFinished()) {
             player.Detach();
             rt.RunFrames(static_cast<int>((settings->timeAndShowWinLosePanel + 0.5f) / kFrame));
-            pictures->Take(rt, v.name + "-panel");
+            pictures->Take(rt, v.solution + "-panel");
         }
     }
     v.coins = coins.count;
-    if (v.won) v.savedWrong = CheckSavedWallet(save.path, wallet, startTotal, v.coins);
+    // Coins reach the wallet as they are collected, lost level or not.
+    if (v.endedAsExpected())
+        v.savedWrong = CheckSavedWallet(save.path, wallet, startTotal, v.coins);
     return v;
 }
 
@@ -343,17 +367,41 @@ std::vector<LevelVerdict> PlayAll(const fs::path& contentDir, uint64_t seed,
     const std::vector<std::string> names = CatalogueNames(contentDir);
     for (int i = 0; i < static_cast<int>(names.size()) && !Stopped(); ++i) {
         if (!only.empty() && names[i] != only) continue;
-        LevelVerdict v =
-            Play(contentDir, i, seed, pictures, dataDir.empty() ? fs::path() : dataDir / names[i]);
-        if (!Stopped()) out.push_back(std::move(v));
+        for (const std::string& solution : SolutionNames(contentDir, names[i])) {
+            if (Stopped()) break;
+            LevelVerdict v = Play(contentDir, i, seed, pictures,
+                                  dataDir.empty() ? fs::path() : dataDir / solution, solution);
+            if (!Stopped()) out.push_back(std::move(v));
+        }
     }
     return out;
 }
 
 }  // namespace
 
-LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed) {
-    return Play(contentDir, index, seed, nullptr, {});
+std::vector<std::string> SolutionNames(const fs::path& contentDir, const std::string& level) {
+    // The level's own comes first even when its file is missing: the play
+    // then says so.
+    std::vector<std::string> names{level};
+    std::vector<std::string> more;
+    const std::string prefix = level + "-";
+    std::error_code ec;
+    for (fs::directory_iterator it(contentDir / "solutions", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string stem = p.stem().string();
+        if (p.extension() == ".json" && stem.size() > prefix.size() && stem.starts_with(prefix) &&
+            it->is_regular_file(ec))
+            more.push_back(stem);
+    }
+    std::sort(more.begin(), more.end());
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+LevelVerdict VerifyLevel(const fs::path& contentDir, int index, uint64_t seed,
+                         const std::string& solution) {
+    return Play(contentDir, index, seed, nullptr, {}, solution);
 }
 
 std::vector<LevelVerdict> VerifyAllLevels(const fs::path& contentDir, uint64_t seed) {
@@ -391,35 +439,40 @@ int RunVerifyLevels(const fs::path& contentDir, const VerifyOptions& options) {
     if (verdicts.empty() && !options.level.empty() && signal == 0)
         std::printf("No level named %s in the catalogue\n", options.level.c_str());
     double game = 0, simulated = 0;
-    int lost = 0, savedWrong = 0;
+    int levels = 0, lost = 0, savedWrong = 0, lostAsExpected = 0, notLost = 0;
     for (const LevelVerdict& v : verdicts) {
         game += v.gameSeconds;
         simulated += v.simulatedSeconds;
-        if (!v.won) {
-            ++lost;
-            std::printf("%s: NOT won (%s), coins %d\n", v.name.c_str(), v.why.c_str(), v.coins);
+        levels += v.solution == v.name;
+        const char* ended = v.expectsLoss ? "lost as expected" : "won";
+        if (!v.endedAsExpected()) {
+            ++(v.expectsLoss ? notLost : lost);
+            std::printf("%s: NOT %s (%s), coins %d\n", v.solution.c_str(),
+                        v.expectsLoss ? "lost" : "won", v.why.c_str(), v.coins);
         } else if (!v.savedWrong.empty()) {
             ++savedWrong;
-            std::printf("%s: won in %.2f s of game time, coins %d, but FAILED: %s\n",
-                        v.name.c_str(), v.gameSeconds, v.coins, v.savedWrong.c_str());
+            std::printf("%s: %s in %.2f s of game time, coins %d, but FAILED: %s\n",
+                        v.solution.c_str(), ended, v.gameSeconds, v.coins, v.savedWrong.c_str());
         } else {
-            std::printf("%s: won in %.2f s of game time, coins %d\n", v.name.c_str(), v.gameSeconds,
-                        v.coins);
+            lostAsExpected += v.expectsLoss;
+            std::printf("%s: %s in %.2f s of game time, coins %d\n", v.solution.c_str(), ended,
+                        v.gameSeconds, v.coins);
         }
     }
-    const std::string wrong =
-        savedWrong == 0 ? "" : fmt::format(", {} won with the wrong coins saved", savedWrong);
+    std::string also;
+    if (lostAsExpected > 0) also += fmt::format(", {} lost as expected", lostAsExpected);
+    if (notLost > 0) also += fmt::format(", {} not lost as expected", notLost);
+    if (savedWrong > 0) also += fmt::format(", {} with the wrong coins saved", savedWrong);
     if (signal != 0) {
-        std::printf("Stopped by %s after %zu level(s), %d not won%s\n",
-                    signal == SIGINT ? "SIGINT" : "SIGTERM", verdicts.size(), lost, wrong.c_str());
+        std::printf("Stopped by %s after %zu solution(s), %d not won%s\n",
+                    signal == SIGINT ? "SIGINT" : "SIGTERM", verdicts.size(), lost, also.c_str());
         return 128 + signal;
     }
     std::printf(
-        "%zu levels, %d not won%s; %.1f s of play, %.1f s of game time in all, in %.2f s (%.0fx "
+        "%d levels, %d not won%s; %.1f s of play, %.1f s of game time in all, in %.2f s (%.0fx "
         "real time)\n",
-        verdicts.size(), lost, wrong.c_str(), game, simulated, wall,
-        wall > 0 ? simulated / wall : 0.0);
-    return verdicts.empty() || lost > 0 || savedWrong > 0 ? 1 : 0;
+        levels, lost, also.c_str(), game, simulated, wall, wall > 0 ? simulated / wall : 0.0);
+    return verdicts.empty() || lost > 0 || notLost > 0 || savedWrong > 0 ? 1 : 0;
 }
 
 }  // namespace levels

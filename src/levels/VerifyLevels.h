@@ -1,6 +1,9 @@
 #pragma once
-// Plays every catalogue level's solution from a fresh save, headless,
-// through the real scenes, and tells which ones were won.
+// Plays every catalogue level's solutions from a fresh save, headless,
+// through the real scenes, and tells which ones were won, or lost where the
+// solution expects the loss. A level's solution is solutions/<level>.json;
+// more of them, such as the losing ones that drive the body into a hazard,
+// are solutions/<level>-<what>.json ("Level22-spikes.json").
 
 #include <filesystem>
 #include <string>
@@ -13,22 +16,35 @@ class Runtime;
 namespace levels {
 
 struct LevelVerdict {
-    int index = 0;     // catalogue index
-    std::string name;  // "Level01"
+    int index = 0;         // catalogue index
+    std::string name;      // "Level01"
+    std::string solution;  // the solution's name: "Level01", "Level22-spikes"
     bool won = false;
-    double gameSeconds = 0;       // from the start button to the win (or the give-up)
+    bool lost = false;
+    // The solution waits for the loss: passed when lost, not when won. A
+    // level's own solution never does: it must win the level.
+    bool expectsLoss = false;
+    double gameSeconds = 0;       // from the start button to the ending (or the give-up)
     double simulatedSeconds = 0;  // all game time run, loading and placing included
     int coins = 0;                // coins the body collected during the play
-    std::string why;              // what went wrong when not won
-    // What a won play saved wrong (the wallet short of the coins collected).
+    std::string why;              // what went wrong when not won (or not lost as expected)
+    // What a play that ended as expected saved wrong (the wallet short of
+    // the coins collected).
     std::string savedWrong;
 
-    bool passed() const { return won && savedWrong.empty(); }
+    bool endedAsExpected() const { return expectsLoss ? lost && !won : won; }
+    bool passed() const { return endedAsExpected() && savedWrong.empty(); }
 };
 
-// One level, by catalogue index.
-LevelVerdict VerifyLevel(const std::filesystem::path& contentDir, int index, uint64_t seed = 1);
-// Every level of the catalogue, in order.
+// One level, by catalogue index: its solution, or the one named `solution`
+// ("Level22-spikes").
+LevelVerdict VerifyLevel(const std::filesystem::path& contentDir, int index, uint64_t seed = 1,
+                         const std::string& solution = "");
+// The names of a level's solutions: `level` itself, then those of the files
+// solutions/<level>-*.json in name order.
+std::vector<std::string> SolutionNames(const std::filesystem::path& contentDir,
+                                       const std::string& level);
+// Every solution of every level of the catalogue, in order.
 std::vector<LevelVerdict> VerifyAllLevels(const std::filesystem::path& contentDir,
                                           uint64_t seed = 1);
 
@@ -49,8 +65,8 @@ struct VerifyOptions {
     std::filesystem::path dataDir;
 };
 
-// `gloop verify-levels`: one line per level, then the totals; 1 when any
-// level is not passed (or no level matched), 128 + the signal when SIGINT or
+// `gloop verify-levels`: one line per solution, then the totals; 1 when any
+// is not passed (or no level matched), 128 + the signal when SIGINT or
 // SIGTERM stopped it. First removes the temporary folders that killed runs
 // left behind.
 int RunVerifyLevels(const std::filesystem::path& contentDir, const VerifyOptions& options = {});

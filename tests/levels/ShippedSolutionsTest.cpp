@@ -1,5 +1,6 @@
-// Every shipped level is won by its solution, played from a fresh save
-// through the real scenes (the same check as `gloop verify-levels`).
+// Every shipped level is won by its solution (and lost by those that expect
+// a loss), played from a fresh save through the real scenes (the same check
+// as `gloop verify-levels`).
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ TEST(ShippedSolutionsTest, EveryLevelIsWon) {
     const auto verdicts = levels::VerifyAllLevels(GLOOP_TEST_CONTENT_DIR);
     ASSERT_FALSE(verdicts.empty());
     for (const auto& v : verdicts)
-        EXPECT_TRUE(v.passed()) << v.name << ": " << v.why << v.savedWrong;
+        EXPECT_TRUE(v.passed()) << v.solution << ": " << v.why << v.savedWrong;
     platform::StaticState::ResetAll();
 }
 

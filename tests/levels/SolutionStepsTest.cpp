@@ -25,6 +25,7 @@ TEST(SolutionStepsTest, EachStepReadsAsItsKind) {
         {R"({"release": true})", Kind::Release, 0, false},
         {R"({"wait": "stuck", "ball": 3})", Kind::WaitStuck, 3, false},
         {R"({"wait": "won"})", Kind::WaitWon, 0, false},
+        {R"({"wait": "lost", "timeout": 3})", Kind::WaitLost, 0, false},
         {R"({"wait": 0.5})", Kind::WaitSeconds, 0, false},
     };
     for (const Case& c : cases) {
@@ -48,6 +49,32 @@ TEST(SolutionStepsTest, AClawNumberThatIsNoWholeNumberIsReported) {
                               problems);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find("steps[0].pressHand"), std::string::npos) << problems[0];
+    }
+}
+
+TEST(SolutionStepsTest, ASolutionWaitsForTheWinOrForTheLossNotBoth) {
+    struct Case {
+        const char* steps;
+        bool expectsLoss;
+        const char* problem;  // found in the one problem; "" for none
+    } cases[] = {
+        {R"([{"wait": "won"}])", false, ""},
+        {R"([{"wait": 1}, {"wait": "lost"}])", true, ""},
+        {R"([{"wait": "won"}, {"wait": "lost"}])", true, "not both"},
+        {R"([{"wait": "gone"}])", false, R"(expected seconds, "stuck", "won" or "lost")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        std::vector<std::string> problems;
+        const auto steps = SolutionPlayer::Parse(
+            platform::Json::parse(std::string(R"({"steps": )") + c.steps + "}"), problems);
+        EXPECT_EQ(SolutionPlayer::ExpectsLoss(steps), c.expectsLoss);
+        if (*c.problem == 0) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        }
     }
 }
 

@@ -105,6 +105,58 @@ inline std::string CoinRunSolutionJson() {
            R"({"wait": "won", "timeout": 6}]})";
 }
 
+// A one-level catalogue for losing: "HazardPit", CoinRun's floor, wall and
+// finish, with a pit right of the floor whose bottom is a hazard (a
+// test.LoseOnContact on the body's layer). CoinRun's solution wins it; the
+// losing one below drops the body into the pit.
+inline constexpr const char* kHazardPitLevel = R"({"objects": [
+  {"id": "level", "name": "HazardPit", "components": [
+    {"type": "core.level.GameLevel", "_levelContainer": {"levelInfo": {"asset": "assets/levels/HazardPit.json"}},
+     "_levelSize": 5,
+     "_startTransforms": [{"ref": "start0", "component": "Transform"}, {"ref": "start1", "component": "Transform"},
+                          {"ref": "start2", "component": "Transform"}, {"ref": "start3", "component": "Transform"}]}]},
+  {"id": "floor", "parent": "level", "layer": "Walls", "tag": "Walls", "position": [-1.4, -4.25, 0],
+   "scale": [3.2, 1.5, 1.2], "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+     {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": [{"asset": "materials/Wall.json"}]}]},
+  {"id": "pit", "parent": "level", "layer": "Walls", "tag": "Walls", "position": [1.6, -5, 0],
+   "scale": [2.8, 1, 1.2], "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+     {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": [{"asset": "materials/Wall.json"}]}]},
+  {"id": "wall", "parent": "level", "layer": "Walls", "tag": "Walls", "position": [-2.75, 0, 0],
+   "scale": [1, 10, 1.2], "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+     {"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": [{"asset": "materials/Wall.json"}]}]},
+  {"id": "start0", "parent": "level", "tag": "Start", "position": [-1.9, -3.35, 0]},
+  {"id": "start1", "parent": "level", "tag": "Start", "position": [-1.4, -3.35, 0]},
+  {"id": "start2", "parent": "level", "tag": "Start", "position": [-0.9, -3.35, 0]},
+  {"id": "start3", "parent": "level", "tag": "Start", "position": [-0.4, -3.35, 0]},
+  {"id": "finish", "parent": "level", "layer": "Triggers", "tag": "Finish", "position": [-1.9, -0.6, 0],
+   "components": [{"type": "BoxCollider", "size": [1.1, 1.1, 2], "isTrigger": true}, {"type": "FinishTrigger"}]},
+  {"id": "hazard", "parent": "level", "layer": "Obstacles", "position": [0.85, -4.35, 0],
+   "components": [{"type": "BoxCollider", "size": [1.3, 0.3, 1.2], "isTrigger": true},
+                  {"type": "test.LoseOnContact", "_bodyMask": ["Body"]}]},
+  {"id": "hazardLook", "parent": "hazard", "scale": [1.3, 0.3, 1],
+   "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                  {"type": "MeshRenderer", "materials": [{"asset": "materials/DoorRed.json"}]}]}
+]})";
+
+inline constexpr const char* kHazardPitInfo = R"({"type": "LevelInfoSO", "_idLevel": 1,
+  "_levelPrefab": {"template": "templates/levels/HazardPit.json"}})";
+
+// Every ball in turn dragged down into the pit beyond the hazard and let go
+// there: the body is pulled over the edge and falls onto it. `wait` ends it
+// ("lost" for a solution that expects the loss).
+inline std::string HazardPitDropJson(const char* wait = "lost") {
+    std::string steps;
+    for (int ball : {3, 2, 1, 0})
+        steps += fmt::format(
+            R"({{"press": {}}}, {{"drag": [1.2, -4.3], "seconds": 0.5}}, {{"wait": 0.3}},
+    {{"release": true}}, {{"wait": 0.5}},
+    )",
+            ball);
+    return R"({"steps": [
+    )" + steps +
+           fmt::format(R"({{"wait": "{}", "timeout": 4}}]}})", wait);
+}
+
 // Where the level progress is saved, relative to the data directory.
 inline constexpr const char* kProgressSaveFile = "data/data.DataLevelsData.json.json";
 // Where the coin wallet is saved, likewise.
