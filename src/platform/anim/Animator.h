@@ -61,6 +61,8 @@ public:
     // end for clips played once).
     float stateTime() const { return time_; }
     const AnimationClip* FindClip(std::string_view name) const;
+    // Every clip the animator holds, in authored order.
+    const std::vector<AnimationClip>& animationClips() const { return clips; }
     const AnimationClip* currentClip() const;
 
     void Awake() override;

@@ -6,6 +6,10 @@ namespace platform {
 
 Material* Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].get(); }
 
+Material* Renderer::sharedMaterialAt(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(materials_.size()) ? materials_[slot].get() : nullptr;
+}
+
 Material* Renderer::material() { return materialAt(0); }
 
 Material* Renderer::materialAt(int slot) {

@@ -15,6 +15,8 @@ class Renderer : public Behaviour {
 public:
     // The shared material of slot 0 (or null).
     Material* sharedMaterial() const;
+    // The material of `slot` as drawn (shared or own instance), or null.
+    Material* sharedMaterialAt(int slot) const;
     // This renderer's own copy of slot 0, made on first use, so changing it
     // leaves other renderers alone.
     Material* material();

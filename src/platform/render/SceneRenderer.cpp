@@ -358,27 +358,33 @@ void SceneRenderer::Render(World& world, int width, int height) {
         if (!r->enabled()) continue;
         const Mesh* mesh = r->drawnMesh();
         if (!mesh || mesh->triangles().empty()) continue;
-        const Material* material = r->sharedMaterial();
-        const Color color = r->EffectiveColor("_BaseColor");
         const Matrix4 model = r->drawnMatrix();
         const float depth = (view * model[3]).z;
-        Color bottom = Material::kDefaultBottomColor;
-        if (material && material->shader == "Backdrop") {
-            if (material->HasProperty("_BottomColor")) bottom = material->GetColor("_BottomColor");
+        // Meshes have one part, so every further material slot draws the
+        // whole mesh again over the ones before (a see-through slot lays a
+        // pattern over the base, as on the belts).
+        const int slots = std::max(1, r->materialCount());
+        for (int slot = 0; slot < slots; ++slot) {
+            const Material* material = r->sharedMaterialAt(slot);
+            const Color color = r->EffectiveColor("_BaseColor", slot);
             MaterialPropertyBlock block;
-            r->GetPropertyBlock(block);
-            if (block.HasColor("_BottomColor")) bottom = block.GetColor("_BottomColor");
+            r->GetPropertyBlock(block, slot);
+            Color bottom = Material::kDefaultBottomColor;
+            if (material && material->shader == "Backdrop") {
+                if (material->HasProperty("_BottomColor"))
+                    bottom = material->GetColor("_BottomColor");
+                if (block.HasColor("_BottomColor")) bottom = block.GetColor("_BottomColor");
+            }
+            Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_};
+            if (material && !material->baseMap().empty()) {
+                item.texture = Texture(material->baseMap());
+                const Vector4 st = block.HasVector("_BaseMap_ST")
+                                       ? block.GetVector("_BaseMap_ST")
+                                       : material->GetVector("_BaseMap_ST");
+                std::memcpy(item.instance.st, &st.x, sizeof item.instance.st);
+            }
+            (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
         }
-        Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_};
-        if (material && !material->baseMap().empty()) {
-            item.texture = Texture(material->baseMap());
-            Vector4 st = material->GetVector("_BaseMap_ST");
-            MaterialPropertyBlock block;
-            r->GetPropertyBlock(block);
-            if (block.HasVector("_BaseMap_ST")) st = block.GetVector("_BaseMap_ST");
-            std::memcpy(item.instance.st, &st.x, sizeof item.instance.st);
-        }
-        (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
     const Mesh* quad = Mesh::Builtin("Quad").get();
     for (SpriteRenderer* sprite : world.FindObjectsOfType<SpriteRenderer>()) {
