@@ -88,6 +88,29 @@ TEST_F(TextureTest, BaseMapsTileAndScrollByTheirScaleAndOffset) {
     EXPECT_TRUE(Near(q.lowerRight, kBlue, 10)) << q.lowerRight;
 }
 
+TEST_F(TextureTest, EveryMaterialSlotDrawsTheMeshOverTheSlotsBeforeIt) {
+    // 2 x 1: opaque green on the left, clear on the right.
+    const uint8_t pixels[] = {0, 255, 0, 255, 0, 0, 0, 0};
+    ASSERT_TRUE(stbi_write_png((content.path() / "textures/half.png").string().c_str(), 2, 1, 4,
+                               pixels, 8));
+    auto base = MakeMaterial({1, 0, 0, 1});
+    // See-through, so it is laid over what the first slot drew.
+    auto pattern = MakeMaterial({1, 1, 1, 0.99f});
+    pattern->SetBaseMap("textures/half.png");
+    MeshRenderer* quad = Shape("Quad", {0, 0, 0}, 4, base);
+    quad->SetSharedMaterial(pattern, 1);
+    Quarters q = Read();
+    EXPECT_TRUE(Near(q.upperLeft, kGreen, 10)) << q.upperLeft;
+    EXPECT_TRUE(Near(q.upperRight, kRed, 10)) << q.upperRight;
+    // The second slot's own block scrolls its picture alone.
+    MaterialPropertyBlock block;
+    block.SetVector("_BaseMap_ST", {1, 1, 0.5f, 0});
+    quad->SetPropertyBlock(block, 1);
+    q = Read();
+    EXPECT_TRUE(Near(q.upperLeft, kRed, 10)) << q.upperLeft;
+    EXPECT_TRUE(Near(q.upperRight, kGreen, 10)) << q.upperRight;
+}
+
 TEST_F(TextureTest, UnreadablePicturesAreReportedOnceAndDrawnPlain) {
     struct Case {
         const char* path;
