@@ -48,10 +48,8 @@ void DisappearingFragments::Update() {
     _curDisappearTime += _disappearTime > 0 ? platform::Time::deltaTime / _disappearTime : 1.0f;
     transform().SetLocalScale(
         glm::mix(_startScale, platform::Vector3(0), std::clamp(_curDisappearTime, 0.0f, 1.0f)));
-    if (_curDisappearTime >= 1) {
-        _disappearing = false;
-        platform::Destroy(gameObject());
-    }
+    // Still marked as disappearing until it is gone, so no late call restarts it.
+    if (_curDisappearTime >= 1) platform::Destroy(gameObject());
 }
 
 void DisappearingFragments::Validate(platform::ValidationReport& report) {

@@ -57,7 +57,7 @@ void Peen::Validate(platform::ValidationReport& report) {
         report.Problem(
             "",
             "a pin needs a trigger on its object (or on its rigid body) to meet what it destroys");
-    if (!_movableObject) report.Problem("_movableObject", "a pin needs the part that drops");
+    if (!_movableObject) report.Problem("_movableObject", "a pin needs the piece that drops");
     if (!(_loweringSpeed > 0))
         report.Problem("_loweringSpeed",
                        "must be greater than 0 (progress per second), or the pin never lands");

@@ -31,15 +31,15 @@ std::string BeltOf(
 
 // A crate resting on the belt; `colliders` side by side under one body.
 std::string CrateOf(int colliders) {
-    std::string parts;
+    std::string pieces;
     for (int i = 0; i < colliders; ++i)
-        parts += std::string(i ? "," : "") + R"({"id": "part)" + std::to_string(i) +
-                 R"(", "parent": "crate", "position": [)" +
-                 std::to_string(0.15f * (2 * i - (colliders - 1))) +
-                 R"(, 0, 0], "components": [{"type": "BoxCollider", "size": [0.3, 0.3, 0.3]}]})";
+        pieces += std::string(i ? "," : "") + R"({"id": "piece)" + std::to_string(i) +
+                  R"(", "parent": "crate", "position": [)" +
+                  std::to_string(0.15f * (2 * i - (colliders - 1))) +
+                  R"(, 0, 0], "components": [{"type": "BoxCollider", "size": [0.3, 0.3, 0.3]}]})";
     return R"({"objects": [{"id": "crate", "components": [
     {"type": "Rigidbody", "mass": 1, "constraints": 112}]}, )" +
-           parts + "]}";
+           pieces + "]}";
 }
 
 class ConveyorBeltTest : public testing_support::DeviceTest {

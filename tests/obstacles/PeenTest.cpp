@@ -144,7 +144,7 @@ TEST_F(PeenTest, DroppedOntoABoxItBreaksIt) {
     EXPECT_TRUE(box->Destructed());
 }
 
-TEST_F(PeenTest, ValidateAsksForTheDroppingPartATriggerAndASpeed) {
+TEST_F(PeenTest, ValidateAsksForWhatDropsATriggerAndASpeed) {
     struct Case {
         const char* name;
         std::string json;

@@ -360,7 +360,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         if (!mesh || mesh->triangles().empty()) continue;
         const Matrix4 model = r->drawnMatrix();
         const float depth = (view * model[3]).z;
-        // Meshes have one part, so every further material slot draws the
+        // Meshes are not split by material: every further slot draws the
         // whole mesh again over the ones before (a see-through slot lays a
         // pattern over the base, as on the belts).
         const int slots = std::max(1, r->materialCount());
