@@ -304,4 +304,33 @@ TEST_F(MovingOstacleTest, ValidateAsksForAModelAnAxisATravelAndASpeed) {
     }
 }
 
+// The shipped gate: switched on it slides up out of the way, collider and
+// all, and comes back down when switched off.
+class ShippedGateTest : public testing_support::RuntimeTest {};
+
+TEST_F(ShippedGateTest, TheGateOpensAndClosesWhereRaysAndBodiesMeetIt) {
+    StartShippedRuntime();
+    auto* gate = Make<MovingOstacle>("templates/devices/Gate.json", {0, 0, 0});
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(gate->moveType(), MovingOstacle::MoveType::Activate);
+    const float travel = gate->targetPosition.y - gate->startPosition.y;
+    ASSERT_GT(travel, 1.6f) << "clears its own height";
+    // Across the doorway it closes, on the walls' layer the balls stick to.
+    auto blocked = [] {
+        return Physics::Raycast({-2, 0, 0}, {1, 0, 0}, 4.0f,
+                                LayerMask::Of(Layers::NameToLayer("Walls")));
+    };
+    runtime().Frame(1.0f / 60.0f);
+    EXPECT_TRUE(blocked());
+    gate->Activate();
+    for (int i = 0; i < 90; ++i)
+        runtime().Frame(1.0f / 60.0f);
+    EXPECT_FALSE(blocked()) << "open";
+    EXPECT_NEAR(gate->model()->localPosition().y, travel, 1e-4f);
+    gate->Deactivate();
+    for (int i = 0; i < 90; ++i)
+        runtime().Frame(1.0f / 60.0f);
+    EXPECT_TRUE(blocked()) << "shut again";
+}
+
 }  // namespace
