@@ -16,17 +16,22 @@
 
 namespace testing_support {
 
+// A "Main" scene holding only a game manager over three levels of progress,
+// so that a device reaching the body can lose the level.
+inline void WriteGameManagerScene(TempDir& content) {
+    content.Write("assets/Settings.json", R"({"type": "GameSettings", "totalLevels": 3})");
+    content.Write("assets/Progress.json",
+                  R"({"type": "data.LevelsData", "_gameSettings": {"asset": "assets/Settings.json"}})");
+    content.Write("scenes/Main.json", R"({"objects": [{"id": "gm", "components": [
+        {"type": "GameManager", "_levelsData": {"asset": "assets/Progress.json"}}]}]})");
+}
+
 class DeviceTest : public RuntimeTest {
 protected:
     // Writes what the game manager needs and starts on a scene holding one,
     // so that the body's damage can lose the level.
     void StartWithGameManager() {
-        content.Write("assets/Settings.json", R"({"type": "GameSettings", "totalLevels": 3})");
-        content.Write(
-            "assets/Progress.json",
-            R"({"type": "data.LevelsData", "_gameSettings": {"asset": "assets/Settings.json"}})");
-        content.Write("scenes/Main.json", R"({"objects": [{"id": "gm", "components": [
-            {"type": "GameManager", "_levelsData": {"asset": "assets/Progress.json"}}]}]})");
+        WriteGameManagerScene(content);
         StartRuntime("Main");
         GameDelegate::onLose.Add(this, std::function<void()>([this] { ++losses; }));
     }

@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "obstacles/ActivatingLaser.h"
 #include "obstacles/DamagingLaser.h"
+#include "obstacles/DeviceTestSupport.h"
 #include "obstacles/LaserLook.h"
 #include "obstacles/LaserReceiver.h"
 #include "platform/core/Time.h"
@@ -93,12 +94,7 @@ void CountLoss() {
 class LaserTest : public testing_support::RuntimeTest {
 protected:
     void SetUp() override {
-        content.Write("assets/Settings.json", R"({"type": "GameSettings", "totalLevels": 3})");
-        content.Write(
-            "assets/Progress.json",
-            R"({"type": "data.LevelsData", "_gameSettings": {"asset": "assets/Settings.json"}})");
-        content.Write("scenes/Main.json", R"({"objects": [{"id": "gm", "components": [
-            {"type": "GameManager", "_levelsData": {"asset": "assets/Progress.json"}}]}]})");
+        testing_support::WriteGameManagerScene(content);
         content.Write("materials/Lamp.json",
                       R"({"type": "Material", "_BaseColor": [0.2, 0.2, 0.2, 1]})");
         content.Write("templates/Receiver.json", kReceiver);
