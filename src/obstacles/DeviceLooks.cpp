@@ -15,7 +15,9 @@ namespace Obstacles {
 void ValveGauge::Start() { Show(0); }
 
 void ValveGauge::Update() {
-    if (const Valve* valve = _valve.get()) Show(valve->progress());
+    // Most frames the valve stands still: leave the fill's transform alone.
+    if (const Valve* valve = _valve.get(); valve && valve->progress() != progress_)
+        Show(valve->progress());
 }
 
 void ValveGauge::Show(float progress) {
