@@ -45,6 +45,10 @@ QueryFilter MakeFilter(const PhysicsWorld& w, LayerMask mask, QueryTriggerIntera
     return {mask.value, hit};
 }
 
+// How far one ray test reaches, and how much the next one goes back.
+constexpr float kRayStretch = 16.0f;
+constexpr float kRaySeam = 0.01f;
+
 float Length(float maxDistance) {
     return std::min(maxDistance, Physics::kMaxQueryDistance);
 }
@@ -288,12 +292,23 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     PhysicsWorld* w = Ready();
     const float len = Length(maxDistance);
     if (!w || glm::length(direction) == 0 || len <= 0) return false;
-    const btVector3 from = ToBt(origin), to = ToBt(origin + glm::normalize(direction) * len);
-    ClosestRay cb(MakeFilter(*w, mask, triggers), from, to);
-    w->bullet().rayTest(from, to, cb);
-    if (!cb.collider) return false;
-    Fill(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * len);
-    return true;
+    // Bullet tests every collider whose bounds the whole ray's box meets,
+    // however near the first hit: a long ray is cast a stretch at a time,
+    // nearest first, and stops at the stretch that hits. The stretches
+    // overlap a little so that a surface at a seam is not missed.
+    const Vector3 dir = glm::normalize(direction);
+    const QueryFilter filter = MakeFilter(*w, mask, triggers);
+    for (float start = 0; start < len; start += kRayStretch) {
+        const float near = std::max(0.0f, start - kRaySeam);
+        const float far = std::min(len, start + kRayStretch);
+        const btVector3 from = ToBt(origin + dir * near), to = ToBt(origin + dir * far);
+        ClosestRay cb(filter, from, to);
+        w->bullet().rayTest(from, to, cb);
+        if (!cb.collider) continue;
+        Fill(hit, cb.collider, cb.point, cb.normal, near + cb.m_closestHitFraction * (far - near));
+        return true;
+    }
+    return false;
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,

@@ -20,7 +20,7 @@ std::string NameOf(const RaycastHit& h) {
 // A thin trigger "glass" (Default layer, faces at x = 1.4 and 1.6) in front
 // of a solid "wall" (Walls layer, front face at x = 2.5).
 class PhysicsQueryTest : public PhysicsTest {
-  protected:
+protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         wall = Box("wall", {3, 0, 0}, {1, 4, 4}, kWalls);
@@ -119,6 +119,44 @@ TEST_F(PhysicsQueryTest, CastsStartingInsideAShapeMissThatShape) {
     EXPECT_EQ(NameOf(hit), "far");
     EXPECT_NEAR(hit.distance, 2.4f, 1e-3f);
     EXPECT_EQ(Physics::RaycastAll({3, 0, 0}, {0, 1, 0}).size(), 0u);
+}
+
+TEST_F(PhysicsQueryTest, ALongRayFindsTheNearestHitWhereverItLies) {
+    // Upward from above the fixture's boxes; long rays are traced a stretch
+    // at a time, so faces near the seams between stretches matter.
+    struct Case {
+        const char* what;
+        std::vector<float> faces;  // distances of the boxes' near faces
+        float maxDistance;
+        float expected;  // < 0: no hit
+    };
+    const Case cases[] = {
+        {"near", {2}, 100, 2},
+        {"just before a seam", {15.995f}, 100, 15.995f},
+        {"on a seam", {16}, 100, 16},
+        {"just after a seam", {16.005f}, 100, 16.005f},
+        {"a few stretches on", {40}, 100, 40},
+        {"at the end of the reach", {99.5f}, 100, 99.5f},
+        {"beyond the reach", {101}, 100, -1},
+        {"the nearer of two in different stretches", {50, 20}, 100, 20},
+        {"the nearer of two in one stretch", {21, 20.5f}, 100, 20.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SceneObject*> boxes;
+        for (float d : c.faces)
+            boxes.push_back(Box("far", {0, 3 + d + 0.25f, 0}, {1, 0.5f, 1}, kWalls));
+        RaycastHit hit;
+        const bool found = Physics::Raycast({0, 3, 0}, {0, 1, 0}, hit, c.maxDistance);
+        EXPECT_EQ(found, c.expected >= 0);
+        if (found && c.expected >= 0) {
+            EXPECT_NEAR(hit.distance, c.expected, 1e-3f);
+            EXPECT_NEAR(hit.point.y, 3 + c.expected, 1e-3f);
+            EXPECT_NEAR(hit.normal.y, -1, 1e-4f);
+        }
+        for (SceneObject* b : boxes)
+            world().DestroyImmediate(b);
+    }
 }
 
 TEST_F(PhysicsQueryTest, RaycastAllIsSortedByDistance) {
