@@ -6,9 +6,11 @@
 #include "draggables/BoxWithItem.h"
 #include "draggables/DestructableObject.h"
 #include "draggables/Key.h"
+#include "obstacles/DisappearingFragments.h"
 #include "obstacles/ButtonTrigger.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneBuilder.h"
@@ -139,6 +141,19 @@ TEST_F(ShippedDevicesTest, TheBreakerBreaksACrateDroppedOnItAndStaysPut) {
         key = k;
     ASSERT_NE(key, nullptr);
     EXPECT_TRUE(key->gameObject()->activeInHierarchy()) << "the key fell out";
+    // The planks fall, shrink and are gone, and they are debris: the key
+    // lies where it fell and beams pass through them.
+    const auto planks = crate->GetComponentsInChildren<DisappearingFragments>(true);
+    EXPECT_EQ(planks.size(), 4u);
+    for (DisappearingFragments* plank : planks) {
+        RaycastHit hit;
+        if (Physics::Raycast(plank->transform().position() - Vector3(1, 0, 0), {1, 0, 0}, hit, 2))
+            EXPECT_NE(hit.collider->gameObject(), plank->gameObject());
+    }
+    const Vector3 keyAt = key->transform().position();
+    Step(90);
+    EXPECT_TRUE(crate->GetComponentsInChildren<DisappearingFragments>(true).empty());
+    EXPECT_NEAR(glm::distance(key->transform().position(), keyAt), 0, 0.02f);
 
     // A ball dragged into the spikes leaves them where they are.
     DraggedBall({-1.5f, 0.15f, 0}, {0, 0.15f, 0});
