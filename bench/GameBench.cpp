@@ -65,19 +65,18 @@ void BM_LevelFrame(benchmark::State& state, const std::string& level) {
     ShippedGame game(level);
     for (auto _ : state) game.runtime->Frame();
 }
-// The first level, and the heaviest of the carrying and unlocking ones (both
-// with a claw on its own cable).
+// The first level, the heaviest of the carrying and unlocking ones (both
+// with a claw on its own cable), and the danger and machine levels: a
+// damaging beam, a saw, a belt (the heaviest of them all), the spawner and
+// cannon, and the mixture.
 BENCHMARK_CAPTURE(BM_LevelFrame, Level01, std::string("Level01"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Level15, std::string("Level15"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Level20, std::string("Level20"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, Level28, std::string("Level28"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, Level27, std::string("Level27"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, Level26, std::string("Level26"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, Level25, std::string("Level25"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, Level24, std::string("Level24"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, Level23, std::string("Level23"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Level22, std::string("Level22"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, Level21, std::string("Level21"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Level24, std::string("Level24"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Level28, std::string("Level28"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Level29, std::string("Level29"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Level30, std::string("Level30"))->Unit(benchmark::kMicrosecond);
 
 void BM_MainSceneReload(benchmark::State& state) {
     ShippedGame game;
