@@ -50,6 +50,9 @@ public:
     void Describe(platform::Fields& f) override;
 
     static constexpr platform::Color kLastBallTint{0.5f, 0.5f, 0.5f, 1};
+    // The ball's colour when it is not the grey last one (a store's tint).
+    platform::Color ownColor() const { return _untinted; }
+    void SetOwnColor(const platform::Color& c) { _untinted = c; }
 
     // Where the finish glide goes.
     platform::Vector3 _finishPosition{0};

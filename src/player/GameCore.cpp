@@ -19,6 +19,7 @@
 #include "platform/scene/SceneBuilder.h"
 #include "platform/storage/StoredSettings.h"
 #include "player/BallMover.h"
+#include "store/CharacterLook.h"
 
 using platform::Vector3;
 
@@ -116,6 +117,7 @@ platform::Routine GameCore::_MovePlayer() {
     _playerGO = player;
     if (!player) co_return;
     CollectBalls(player);
+    if (auto* look = GetComponent<store::CharacterLook>()) look->Apply(player);
     std::vector<platform::Ref<platform::rope::Solver>> solvers;
     for (platform::rope::Rope* rope : player->GetComponentsInChildren<platform::rope::Rope>())
         if (platform::rope::Solver* s = rope->solver()) solvers.emplace_back(s);

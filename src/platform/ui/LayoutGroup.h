@@ -21,7 +21,7 @@ public:
     void Describe(Fields& f) override;
     void LateUpdate() override { SetLayout(); }
     // Places the children now.
-    void SetLayout();
+    virtual void SetLayout();
 
 protected:
     explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
