@@ -44,6 +44,7 @@ public:
     ProductView* productView() const { return productView_.get(); }
     const std::vector<platform::Ref<ProductView>>& productsView() const { return productsView_; }
     Store* store() const { return _store.get(); }
+    platform::ui::Button* headerButton() const { return _headerButton.get(); }
     int randomSteps() const { return _randomSteps; }
     float updateEvery() const { return _updateEvery; }
 

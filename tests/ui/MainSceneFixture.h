@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +42,16 @@ protected:
     void Write(const SceneDoc& d) {
         content.Write("templates/ui/MainCanvas.json", Shipped("templates/ui/MainCanvas.json"));
         content.Write("templates/ui/LevelCell.json", Shipped("templates/ui/LevelCell.json"));
+        // The store screen under the canvas, with its cards and catalogues.
+        for (const char* f : {"templates/ui/StoreScreen.json", "templates/ui/ProductCard.json"})
+            content.Write(f, Shipped(f));
+        for (const auto& e : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(GLOOP_TEST_CONTENT_DIR) / "assets/store"))
+            if (e.is_regular_file()) {
+                const std::string relative =
+                    std::filesystem::relative(e.path(), GLOOP_TEST_CONTENT_DIR).generic_string();
+                content.Write(relative, Shipped(relative));
+            }
         content.Write("assets/CoinsData.json", Shipped("assets/CoinsData.json"));
         content.Write("assets/GameSettings.json",
                       fmt::format(R"({{"type": "GameSettings",

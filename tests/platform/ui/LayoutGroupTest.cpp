@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/LayoutGroup.h"
 
 using platform::Rect;
@@ -101,6 +102,36 @@ TEST_F(LayoutGroupTest, GroupsLayOutEachFrameAndNestedGroupsFollow) {
     const Rect l = leaf->GetWorldRect();
     EXPECT_EQ(l.x, middle.x);
     EXPECT_EQ(l.yMax(), middle.yMax());
+}
+
+TEST_F(LayoutGroupTest, GridFillsRowsOfCellsAndSkipsInactiveChildren) {
+    auto* g = MakeGroup<platform::ui::GridLayoutGroup>();
+    g->constraintCount = 2;
+    g->cellSize = {100, 50};
+    g->cellSpacing = {5, 10};
+    // Inner area: x 10..580, y from the top 30..360; the block of 2 × 2 cells
+    // is 205 wide and 110 tall.
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, {{10, 370}, {115, 370}, {10, 310}}},
+        {TextAnchor::MiddleCenter, {{192.5f, 260}, {297.5f, 260}, {192.5f, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        g->childAlignment = c.alignment;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*root);
+        const auto corners = Corners();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(corners[i].x, c.topLeft[i].x, 1e-3f) << "child " << i;
+            EXPECT_NEAR(corners[i].y, c.topLeft[i].y, 1e-3f) << "child " << i;
+            EXPECT_EQ(children[i]->GetWorldRect().size(), Vector2(100, 50)) << "child " << i;
+        }
+    }
+    // An inactive child leaves no hole: the next one takes its cell.
+    g->childAlignment = TextAnchor::UpperLeft;
+    children[1]->gameObject()->SetActive(false);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*root);
+    EXPECT_NEAR(Corners()[2].x, 115, 1e-3f);
+    EXPECT_NEAR(Corners()[2].y, 370, 1e-3f);
 }
 
 }  // namespace
