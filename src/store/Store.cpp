@@ -168,6 +168,19 @@ void Store::Validate(platform::ValidationReport& report) {
                                            _idStore, path, GetKey()));
         }
     }
+    // A product knows one store and one place in it.
+    if (platform::Content::Exists()) {
+        for (const auto& [path, asset] : platform::Content::Get().loadedAssets()) {
+            const auto* other = dynamic_cast<const Store*>(asset.get());
+            if (!other || other == this) continue;
+            for (size_t i = 0; i < _products.size(); ++i)
+                for (const auto& theirs : other->_products)
+                    if (_products[i] && theirs == _products[i])
+                        report.Problem(
+                            fmt::format("_products[{}]", i),
+                            fmt::format("the product is also in the catalogue of {}", path));
+        }
+    }
     if (_products.empty()) report.Problem("_products", "the catalogue is empty");
     std::set<const Product*> seen;
     for (size_t i = 0; i < _products.size(); ++i) {

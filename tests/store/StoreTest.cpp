@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -235,11 +236,16 @@ protected:
         platform::Content c(platform::Content::Options{dir.path(), false});
         std::vector<std::string> out;
         const platform::ValidationReport report = platform::ValidateContent(c, world);
-        for (const platform::ContentProblem& p : report.problems())
+        problems.clear();
+        for (const platform::ContentProblem& p : report.problems()) {
+            problems.push_back(p.ToString());
             if (p.field.starts_with("_idStore") || p.field.starts_with("_data"))
                 out.push_back(p.ToString());
+        }
         return out;
     }
+    // Every problem of the last check.
+    std::vector<std::string> problems;
     platform::Log::Capture log;
     testing_support::TempDir dir;
 };
@@ -269,6 +275,21 @@ TEST_F(StoreContentTest, StoresThatWouldShareASaveFileAreProblems) {
         WriteStore(dir, "B", c.idB, 2, Record(0, {true, false}));
         EXPECT_EQ(Problems(), c.problems);
     }
+}
+
+TEST_F(StoreContentTest, AProductBelongsToOneStore) {
+    WriteStore(dir, "A", 0, 2, Record(0, {true, false}));
+    dir.Write("assets/B.json", Json{{"type", "store.Store"},
+                                    {"_idStore", 1},
+                                    {"_data", Record(0, {true})},
+                                    {"_products", Json::array({{{"asset", "assets/A/P1.json"}}})}}
+                                   .dump());
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+        return p ==
+               "assets/B.json: B: _products[0]: the product is also in the catalogue of "
+               "assets/A.json";
+    })) << testing::PrintToString(problems);
 }
 
 TEST_F(StoreContentTest, TheAuthoredRecordMustFitTheCatalogue) {
