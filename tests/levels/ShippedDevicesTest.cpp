@@ -147,8 +147,9 @@ TEST_F(ShippedDevicesTest, TheBreakerBreaksACrateDroppedOnItAndStaysPut) {
     EXPECT_EQ(planks.size(), 4u);
     for (DisappearingFragments* plank : planks) {
         RaycastHit hit;
-        if (Physics::Raycast(plank->transform().position() - Vector3(1, 0, 0), {1, 0, 0}, hit, 2))
+        if (Physics::Raycast(plank->transform().position() - Vector3(1, 0, 0), {1, 0, 0}, hit, 2)) {
             EXPECT_NE(hit.collider->gameObject(), plank->gameObject());
+        }
     }
     const Vector3 keyAt = key->transform().position();
     Step(90);
