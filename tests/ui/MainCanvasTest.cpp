@@ -244,7 +244,8 @@ TEST_F(MainCanvasTest, ShippedCanvasTextIsLargeAndButtonsRounded) {
     for (const ui::Text* t : texts)
         EXPECT_GE(t->fontSize, 36) << t->gameObject()->name << ": \"" << t->text << "\"";
     const auto buttons = runtime().world().FindObjectsOfType<ui::Button>(true);
-    EXPECT_EQ(buttons.size(), 5u);
+    // start, restart, next, retry, skip, and the settings view's open and close
+    EXPECT_EQ(buttons.size(), 7u);
     for (const ui::Button* b : buttons) {
         const auto* image = b->GetComponent<ui::Image>();
         ASSERT_TRUE(image) << b->gameObject()->name;

@@ -41,6 +41,10 @@ protected:
     void Write(const SceneDoc& d) {
         content.Write("templates/ui/MainCanvas.json", Shipped("templates/ui/MainCanvas.json"));
         content.Write("templates/ui/LevelCell.json", Shipped("templates/ui/LevelCell.json"));
+        content.Write("templates/ui/SettingsView.json", Shipped("templates/ui/SettingsView.json"));
+        for (const char* sw : {"SoundSwitch", "VibrationSwitch"})
+            content.Write(fmt::format("assets/settings/{}.json", sw),
+                          Shipped(fmt::format("assets/settings/{}.json", sw)));
         content.Write("assets/CoinsData.json", Shipped("assets/CoinsData.json"));
         content.Write("assets/GameSettings.json",
                       fmt::format(R"({{"type": "GameSettings",
