@@ -12,6 +12,8 @@
 
 #include "persistence/AudioVibrationManager.h"
 #include "persistence/SenserInfo.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/UiEvent.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -214,6 +216,43 @@ TEST_F(SettingsSwitchesTest, TheShippedSwitchesAreOnAndApart) {
     EXPECT_TRUE(sound->isEnable());
     EXPECT_TRUE(vibration->isEnable());
     EXPECT_NE(sound->GetKey(), vibration->GetKey());
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for what follows a switch (the sound's mute).
+class SwitchFollower : public platform::Behaviour {
+public:
+    static inline std::vector<bool> heard;
+    void SetEnabled(bool on) { heard.push_back(on); }
+};
+GLOOP_REGISTER(SwitchFollower, "test.SwitchFollower");
+GLOOP_UI_ACTION_ARG(SwitchFollower, SetEnabled, bool);
+
+TEST_F(SettingsSwitchesTest, AListenerHandsTheStoredValueOnAtStartAndEveryChangeAfter) {
+    SwitchFollower::heard.clear();
+    content.Write("scenes/S.json", R"({"objects": [
+        {"id": "audio", "components": [{"type": "test.SwitchFollower"}]},
+        {"id": "listener", "components": [{"type": "engine.senser.SenserListener",
+          "_senser": {"asset": "assets/settings/Sound.json"},
+          "onSwitch": [{"target": {"ref": "audio", "component": "test.SwitchFollower"},
+                        "method": "SetEnabled"}]}]}]})");
+    StartRuntime("S");
+    auto* sound = runtime().content().LoadAsset<SenserInfo>(kSound);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(SwitchFollower::heard, std::vector<bool>{true});
+    sound->SetEnable(false);
+    sound->SetEnable(false);
+    EXPECT_EQ(SwitchFollower::heard, (std::vector<bool>{true, false}));
+
+    // The next run starts muted.
+    SwitchFollower::heard.clear();
+    StartRuntime("S");
+    EXPECT_EQ(SwitchFollower::heard, std::vector<bool>{false});
+    StopRuntime();
+    EXPECT_EQ(SwitchFollower::heard, std::vector<bool>{false});
 }
 
 }  // namespace
