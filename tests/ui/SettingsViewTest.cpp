@@ -122,6 +122,24 @@ TEST_F(SettingsViewTest, OpeningShowsTheStoredValuesAndWritesNothing) {
     EXPECT_EQ(switched, 1);
 }
 
+TEST_F(SettingsViewTest, ASwitchTurnedOffIsOffAfterARestart) {
+    Start();
+    Open();
+    Tap("soundSwitch");
+    ASSERT_FALSE(view()->audioInfo()->isEnable());
+
+    StopRuntime();
+    StartRuntime("Main");
+    runtime().Frame();
+    ASSERT_TRUE(view());
+    EXPECT_FALSE(view()->audioInfo()->isEnable());
+    EXPECT_TRUE(view()->vibrationInfo()->isEnable());
+    Open();
+    EXPECT_FALSE(toggle("soundSwitch")->isOn());
+    EXPECT_FALSE(graphicOn("soundSwitch"));
+    EXPECT_TRUE(toggle("vibrationSwitch")->isOn());
+}
+
 TEST_F(SettingsViewTest, TheSwitchGraphicMovesWhileTheGameStandsStill) {
     Start();
     Open();
