@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/PlayerData.h"
-#include "player/GameCore.h"
 #include "platform/app/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
+#include "player/GameCore.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
