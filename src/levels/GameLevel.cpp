@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneBuilder.h"
@@ -75,6 +76,13 @@ platform::Routine GameLevel::ShowSequence() {
     _currentZ = Z;
     if (platform::Camera* cam = _cam.get()) cam->fieldOfView = F;
     PlayerData::lastFov = F;
+    // A view that moved the camera (a look at the finish) is over by now; the
+    // last hair of its way back is cut, so the camera stands still on the
+    // level's view before the player is placed and can act, on the same
+    // frame as with no views at all.
+    if (platform::Camera* cam = _cam.get())
+        if (auto* brain = cam->GetComponent<platform::CameraBrain>(); brain && !brain->isSettled())
+            brain->Cut();
     PlayerData::switchingLevel = false;
     if (Z < 0.1f) {
         for (const auto& coin : _coinsGO) {

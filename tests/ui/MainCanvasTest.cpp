@@ -245,8 +245,9 @@ TEST_F(MainCanvasTest, ShippedCanvasTextIsLargeAndButtonsRounded) {
         EXPECT_GE(t->fontSize, 36) << t->gameObject()->name << ": \"" << t->text << "\"";
     const auto buttons = runtime().world().FindObjectsOfType<ui::Button>(true);
     // The panels' five, the menu's store button and the store screen's
-    // close, two tabs and random buy (its cards are built on its first frame).
-    EXPECT_EQ(buttons.size(), 10u);
+    // close, two tabs and random buy (its cards are built on its first
+    // frame), and the settings view's open and close.
+    EXPECT_EQ(buttons.size(), 12u);
     for (const ui::Button* b : buttons) {
         const auto* image = b->GetComponent<ui::Image>();
         ASSERT_TRUE(image) << b->gameObject()->name;

@@ -52,6 +52,10 @@ protected:
                     std::filesystem::relative(e.path(), GLOOP_TEST_CONTENT_DIR).generic_string();
                 content.Write(relative, Shipped(relative));
             }
+        content.Write("templates/ui/SettingsView.json", Shipped("templates/ui/SettingsView.json"));
+        for (const char* sw : {"SoundSwitch", "VibrationSwitch"})
+            content.Write(fmt::format("assets/settings/{}.json", sw),
+                          Shipped(fmt::format("assets/settings/{}.json", sw)));
         content.Write("assets/CoinsData.json", Shipped("assets/CoinsData.json"));
         content.Write("assets/GameSettings.json",
                       fmt::format(R"({{"type": "GameSettings",

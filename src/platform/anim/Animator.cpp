@@ -192,7 +192,8 @@ void Animator::Advance(float dt) {
 
 void Animator::Update() {
     TakeTransition();
-    if (Time::deltaTime > 0 || fresh_) Advance(Time::deltaTime);
+    const float dt = unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+    if (dt > 0 || fresh_) Advance(dt);
 }
 
 void Animator::Parameter::Describe(Fields& f) {
@@ -219,7 +220,7 @@ void Animator::Transition::Describe(Fields& f) {
 
 void Animator::Describe(Fields& f) {
     f("parameters", parameters)("clips", clips)("states", states)("transitions", transitions)(
-        "defaultState", defaultState);
+        "defaultState", defaultState)("unscaledTime", unscaledTime);
 }
 
 void Animator::Validate(ValidationReport& report) {

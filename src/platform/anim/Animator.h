@@ -1,7 +1,8 @@
 #pragma once
 // Animator: bool and trigger parameters addressed by hashed name, a small
 // state list (each state plays one clip), transitions on a parameter, and
-// animation events. Clips advance in the Update phase with scaled time.
+// animation events. Clips advance in the Update phase with scaled time
+// (or real time, when asked).
 
 #include <cstdint>
 #include <map>
@@ -41,6 +42,10 @@ public:
     };
 
     static int StringToHash(std::string_view name);
+
+    // Clips advance with real time: a menu graphic keeps moving while the
+    // game's time stands still.
+    bool unscaledTime = false;
 
     void SetBool(int id, bool value);
     void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
