@@ -1,7 +1,9 @@
 #include "player/BallMover.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "game/GameFeedback.h"
 #include "game/PlayerData.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Time.h"
@@ -47,6 +49,7 @@ void BallMover::SwitchState() {
             blob->normalScale = 1;
         }
     };
+    const BallState was = currentState_;
     switch (needState) {
         case BallState::MidAir:
         case BallState::Recovering:
@@ -105,6 +108,18 @@ void BallMover::SwitchState() {
             break;
     }
     currentState_ = needState;
+    RaiseFeedback(was);
+}
+
+void BallMover::RaiseFeedback(BallState was) {
+    const bool held = was == BallState::Picked || was == BallState::Grab;
+    std::optional<FeedbackKind> kind;
+    if (currentState_ == BallState::Picked && !held) kind = FeedbackKind::BallPicked;
+    if (currentState_ == BallState::Sticked && was == BallState::MidAir)
+        kind = FeedbackKind::BallSticked;
+    // Let go near a wall, the ball flies onto it and sticks: that is the sound then.
+    if (currentState_ == BallState::MidAir && held && !nearWall) kind = FeedbackKind::BallDropped;
+    if (kind) GameFeedback::Raise(*kind, transform().position(), _playerBall);
 }
 
 void BallMover::Disable() {

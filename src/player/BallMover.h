@@ -62,6 +62,8 @@ private:
     void FinishGlide();
     void SetWall(const platform::Vector3& point, const platform::Vector3& normal);
     platform::Routine Recovering();
+    // Tells the game's listeners what the change from `was` means to a player.
+    void RaiseFeedback(BallState was);
 
     bool _playerBall = true;
     platform::LayerMask _wallsLayer;
