@@ -178,22 +178,22 @@ std::vector<float> Make(Sfx sfx) {
             return Finish(out, 0.22f, true);
         }
         case Sfx::Explosion: {  // a low falling thump under rumbling noise
-            std::vector<float> out(Samples(0.48f));
+            std::vector<float> out(Samples(0.46f));
             AddGlide(out, 0, 110, 38, 0.25f, 1, 0.003f, 0.14f);
             AddNoise(out, 0, 0.7f, 0.002f, 0.09f, 400, false, 51);
             for (float& s : out)
                 s = std::tanh(1.5f * s);
-            return Finish(out, 0.48f);
+            return Finish(out, 0.46f);
         }
         case Sfx::Win: {  // C5 E5 G5 C6, rising
-            std::vector<float> out(Samples(0.48f));
+            std::vector<float> out(Samples(0.46f));
             const int notes[] = {3, 7, 10, 15};
             for (int i = 0; i < 4; ++i)
                 AddBell(out, 0.09f * i, Note(notes[i]), 1, i == 3 ? 0.15f : 0.09f, {{3.9f, 0.25f}});
             return Finish(out, 0.42f);
         }
         case Sfx::Lose: {  // G4 Eb4 C4, falling and sagging
-            std::vector<float> out(Samples(0.48f));
+            std::vector<float> out(Samples(0.46f));
             const int notes[] = {-2, -6, -9};
             for (int i = 0; i < 3; ++i) {
                 const float f = Note(notes[i]);

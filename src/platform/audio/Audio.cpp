@@ -28,6 +28,7 @@ struct Channel {
     float volume = 0;  // as asked, before the shared scaling
     int applied = -1;  // the mixer's volume now (0..128)
     uint32_t serial = 0;
+    uint64_t started = 0;  // play order: the smallest is the oldest
 };
 
 struct State {
@@ -40,6 +41,7 @@ struct State {
     // Variant picking has its own generator: the game's is seeded for
     // replays, and sounds must not change what a replay does.
     uint32_t rng = 0x9e3779b9u;
+    uint64_t plays = 0;
     std::filesystem::path recordFile;
     std::mutex recordMutex;
     std::vector<int16_t> recorded;
@@ -127,6 +129,7 @@ Voice Start(int channel, const SoundClip& clip, float volume, int loops) {
     c.volume = std::clamp(volume, 0.0f, 1.0f);
     c.applied = -1;
     ++c.serial;
+    c.started = ++s.plays;
     // A new voice starts silent and takes its share below: the others are
     // turned down first.
     Mix_Volume(channel, 0);
@@ -151,7 +154,12 @@ Voice PlayEffect(const SoundClip& clip, float volume, int loops) {
     State& s = S();
     if (!s.open || s.muted || volume <= 0) return {};
     int channel = Mix_GroupAvailable(kEffectsGroup);
-    if (channel < 0) channel = Mix_GroupOldest(kEffectsGroup);
+    // The mixer's own "oldest" goes by milliseconds and, among voices started
+    // in the same one, picks the newest: count plays instead.
+    if (channel < 0) {
+        for (int i = kMusicChannel + 1; i < static_cast<int>(s.channels.size()); ++i)
+            if (channel < 0 || s.channels[i].started < s.channels[channel].started) channel = i;
+    }
     if (channel < 0) return {};
     return Start(channel, clip, volume, loops);
 }

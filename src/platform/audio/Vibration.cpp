@@ -141,6 +141,7 @@ int Vibration::pulsesStarted() {
 void Vibration::Reset() {
     Close();
     State& s = S();
+    s.queue.clear();
     s.enabled = true;
     s.started = 0;
 }
