@@ -115,7 +115,8 @@ void BallMover::RaiseFeedback(BallState was) {
     const bool held = was == BallState::Picked || was == BallState::Grab;
     std::optional<FeedbackKind> kind;
     if (currentState_ == BallState::Picked && !held) kind = FeedbackKind::BallPicked;
-    if (currentState_ == BallState::Sticked && was == BallState::MidAir)
+    // Let go beside a wall, a ball goes from held to stuck in one step.
+    if (currentState_ == BallState::Sticked && (was == BallState::MidAir || held))
         kind = FeedbackKind::BallSticked;
     // Let go near a wall, the ball flies onto it and sticks: that is the sound then.
     if (currentState_ == BallState::MidAir && held && !nearWall) kind = FeedbackKind::BallDropped;

@@ -122,6 +122,16 @@ TEST_F(SoundFeedbackTest, EachHookPlaysItsClip) {
              ball->SwitchState();
          },
          Sfx::BallSticked},
+        {"a ball let go beside a wall",
+         [this] {
+             BallMover* ball = Make<BallMover>("templates/Ball.json", {0, 0, 0});
+             ball->needState = BallState::Picked;
+             ball->SwitchState();
+             Audio::StopEffects();
+             ball->needState = BallState::Sticked;
+             ball->SwitchState();
+         },
+         Sfx::BallSticked},
         {"a UI button clicked",
          [this] {
              auto* events = runtime().world().Spawn("events")->AddComponent<ui::EventSystem>();
