@@ -121,9 +121,8 @@ void SoundFeedback::Update() {
     UpdateLaserHum();
 }
 
-float SoundFeedback::HumLevel() const {
-    const GameCore* core = PlayerData::gameCore.get();
-    if (!core || _laserHearingDistance <= 0) return 0;
+float SoundFeedback::HumLevelAt(const std::vector<Vector3>& points) const {
+    if (points.empty() || _laserHearingDistance <= 0) return 0;
     float nearest = _laserHearingDistance;
     for (const Obstacles::Laser* laser :
          platform::World::Get().FindObjectsOfType<Obstacles::Laser>()) {
@@ -132,16 +131,20 @@ float SoundFeedback::HumLevel() const {
         const Vector3& to = laser->positions().back();
         // A beam switched on is traced from the next physics step.
         if (from == to) continue;
-        for (const platform::Ref<BallMover>& ball : core->balls())
-            if (const BallMover* b = ball.get())
-                nearest = std::min(nearest, DistanceToSegment(b->transform().position(), from, to));
+        for (const Vector3& p : points)
+            nearest = std::min(nearest, DistanceToSegment(p, from, to));
     }
     return 1 - nearest / _laserHearingDistance;
 }
 
 void SoundFeedback::UpdateLaserHum() {
     if (!Audio::IsOpen()) return;
-    const float level = HumLevel() * _laserHumVolume * _effectsVolume;
+    // The player hears a beam near any of the character's balls.
+    listeners_.clear();
+    if (const GameCore* core = PlayerData::gameCore.get())
+        for (const platform::Ref<BallMover>& ball : core->balls())
+            if (const BallMover* b = ball.get()) listeners_.push_back(b->transform().position());
+    const float level = HumLevelAt(listeners_) * _laserHumVolume * _effectsVolume;
     if (level <= 0.01f) {
         Audio::Stop(hum_);
         hum_ = {};

@@ -5,6 +5,8 @@
 // and hums while the player is near a live laser beam. One lives in the
 // main scene; without a sound device it does nothing audible.
 
+#include <vector>
+
 #include "game/GameFeedback.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Component.h"
@@ -29,6 +31,9 @@ public:
 
     // The hum's voice (empty when no beam is near).
     platform::Voice humVoice() const { return hum_; }
+    // How loud the hum is for listeners at `points`: 1 on the nearest live
+    // beam, falling to 0 at the hearing distance (and beyond).
+    float HumLevelAt(const std::vector<platform::Vector3>& points) const;
 
 private:
     void OnMoment(const FeedbackMoment& moment);
@@ -37,8 +42,6 @@ private:
     void OnLose();
     void OnClick(platform::ui::Selectable* widget);
     void UpdateLaserHum();
-    // The hum's level for the nearest live beam: 1 on it, 0 at the hearing distance.
-    float HumLevel() const;
 
     float _menuMusicVolume = 0.8f;
     float _playMusicVolume = 0.35f;
@@ -49,6 +52,7 @@ private:
 
     platform::Voice hum_;
     float humLevel_ = 0;
+    std::vector<platform::Vector3> listeners_;
 };
 
 }  // namespace sound

@@ -13,9 +13,11 @@
 #include "game/GameFeedback.h"
 #include "game/GameManager.h"
 #include "obstacles/Button.h"
+#include "obstacles/Laser.h"
 #include "obstacles/Lock.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Vibration.h"
+#include "platform/core/Time.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -255,6 +257,45 @@ TEST_F(SoundFeedbackTest, WithoutADeviceTheGamePlaysOnSilently) {
     EXPECT_EQ(Audio::PlayingEffects(), 0);
     EXPECT_FALSE(Audio::MusicPlaying());
     EXPECT_TRUE(log.Errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A beam from the origin along +x, traced by its first physics step.
+Obstacles::Laser* Beam(Runtime& rt) {
+    SceneObject* o = rt.world().Spawn("laser");
+    auto* laser = o->AddComponent<Obstacles::Laser>();
+    rt.Frame(Time::fixedDeltaTime);
+    return laser;
+}
+
+TEST_F(SoundFeedbackTest, TheLaserHumGrowsNearALiveBeam) {
+    auto* feedback = runtime().world().FindObjectOfType<sound::SoundFeedback>();
+    ASSERT_NE(feedback, nullptr);
+    Obstacles::Laser* laser = Beam(runtime());
+    ASSERT_TRUE(laser->activated());
+    struct Case {
+        const char* what;
+        std::vector<Vector3> listeners;
+        float level;
+    };
+    const Case cases[] = {
+        // The hearing distance is 2.5 units from the beam's line.
+        {"on the beam", {{5, 0, 0}}, 1},
+        {"half a unit off", {{5, 0.5f, 0}}, 0.8f},
+        {"the nearest of several", {{5, 2, 0}, {9, -1, 0}}, 0.6f},
+        {"behind its origin", {{-1, 0, 0}}, 0.6f},
+        {"out of hearing", {{5, 3, 0}}, 0},
+        {"nobody listening", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(feedback->HumLevelAt(c.listeners), c.level, 1e-4f);
+    }
+    laser->Deactivate();
+    EXPECT_EQ(feedback->HumLevelAt({{5, 0, 0}}), 0) << "a beam switched off";
 }
 
 }  // namespace
