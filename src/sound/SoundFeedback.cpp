@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "game/GameDelegate.h"
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/Validation.h"
 #include "platform/ui/Selectable.h"
 #include "player/BallMover.h"
 #include "player/GameCore.h"
@@ -164,6 +167,21 @@ void SoundFeedback::Describe(platform::Fields& f) {
     f("_menuMusicVolume", _menuMusicVolume)("_playMusicVolume", _playMusicVolume)(
         "_effectsVolume", _effectsVolume)("_laserHearingDistance", _laserHearingDistance)(
         "_laserHumVolume", _laserHumVolume);
+}
+
+void SoundFeedback::Validate(platform::ValidationReport& report) {
+    const std::pair<const char*, float> volumes[] = {{"_menuMusicVolume", _menuMusicVolume},
+                                                     {"_playMusicVolume", _playMusicVolume},
+                                                     {"_effectsVolume", _effectsVolume},
+                                                     {"_laserHumVolume", _laserHumVolume}};
+    for (const auto& [field, volume] : volumes)
+        if (!(volume >= 0 && volume <= 1))
+            report.Problem(field, fmt::format("a volume goes from 0 to 1, not {}", volume));
+    if (_playMusicVolume > _menuMusicVolume)
+        report.Problem("_playMusicVolume",
+                       "the music in play should not be louder than on the menu");
+    if (!(_laserHearingDistance >= 0))
+        report.Problem("_laserHearingDistance", "a distance cannot be negative");
 }
 
 GLOOP_REGISTER(SoundFeedback, "sound.SoundFeedback");

@@ -28,6 +28,7 @@ public:
     void OnDisable() override;
     void Update() override;
     void Describe(platform::Fields& f) override;
+    void Validate(platform::ValidationReport& report) override;
 
     // The hum's voice (empty when no beam is near).
     platform::Voice humVoice() const { return hum_; }

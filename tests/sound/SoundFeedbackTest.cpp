@@ -19,6 +19,7 @@
 #include "platform/audio/Vibration.h"
 #include "platform/core/Time.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/scene/Validator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Toggle.h"
@@ -296,6 +297,51 @@ TEST_F(SoundFeedbackTest, TheLaserHumGrowsNearALiveBeam) {
     }
     laser->Deactivate();
     EXPECT_EQ(feedback->HumLevelAt({{5, 0, 0}}), 0) << "a beam switched off";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundFeedbackContent, VolumesOutOfRangeAreReported) {
+    struct Case {
+        const char* what;
+        const char* fields;  // of sound.SoundFeedback
+        const char* field;   // the problem's, empty when clean
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the shipped levels", R"("_menuMusicVolume": 0.8, "_playMusicVolume": 0.35)", "", ""},
+        {"a volume past 1", R"("_effectsVolume": 1.5)", "_effectsVolume", "from 0 to 1"},
+        {"a negative volume", R"("_laserHumVolume": -0.1)", "_laserHumVolume", "from 0 to 1"},
+        {"play louder than the menu", R"("_menuMusicVolume": 0.3, "_playMusicVolume": 0.6)",
+         "_playMusicVolume", "not be louder"},
+        {"a negative hearing distance", R"("_laserHearingDistance": -1)", "_laserHearingDistance",
+         "cannot be negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::StaticState::ResetAll();
+        testing_support::TempDir dir;
+        dir.Write("project.json", testing_support::MinimalProjectJson());
+        dir.Write("scenes/Main.json", std::string(R"({"objects": [{"id": "sound", "components": [
+            {"type": "sound.SoundFeedback", )") +
+                                          c.fields + "}]}]}");
+        World world;
+        Content files(Content::Options{dir.path(), false});
+        const ValidationReport report = ValidateContent(files, world);
+        std::string all;
+        for (const auto& p : report.problems())
+            all += p.ToString() + "\n";
+        if (!*c.field) {
+            EXPECT_TRUE(report.empty()) << all;
+            continue;
+        }
+        ASSERT_EQ(report.problems().size(), 1u) << all;
+        const std::string line = report.problems()[0].ToString();
+        EXPECT_NE(line.find(c.field), std::string::npos) << line;
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    }
 }
 
 }  // namespace
