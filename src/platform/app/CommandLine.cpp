@@ -228,7 +228,10 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
 SoundDevices::SoundDevices(const CommandLine& cli) {
     Audio::Options options;
     options.recordFile = cli.recordAudioFile;
-    Audio::Open(options);
+    if (!Audio::Open(options) && !cli.recordAudioFile.empty())
+        Log::Info(
+            "--record-audio: nothing to record without a sound device "
+            "(SDL_AUDIODRIVER=dummy records without speakers)");
     Vibration::Open();
 }
 
