@@ -10,6 +10,7 @@ enum class FeedbackKind {
     BallPicked,
     BallSticked,
     BallDropped,    // let go away from walls, or torn loose by the rope
+    BallLanded,     // a free ball hit something at speed
     RopeStretched,  // a dragged ball's rope reached its full length
     CoinCollected,
     BoxBroken,

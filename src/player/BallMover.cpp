@@ -8,6 +8,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
@@ -28,6 +29,8 @@ constexpr float kSweepReach = 0.6f;     // sphere-cast probe around the target
 constexpr float kSweepRadius = 0.1f;
 constexpr float kStickOffset = 0.1f;    // the stick point sits this far off the surface
 constexpr float kStickDistance2 = 0.1f; // squared distance at which a ball sticks
+constexpr float kLandingSpeed = 1.5f;   // slower contacts of a free ball are no landing
+constexpr float kLandingGap = 0.25f;    // seconds before the next landing is told
 }  // namespace
 
 void BallMover::Awake() {
@@ -109,6 +112,15 @@ void BallMover::SwitchState() {
     }
     currentState_ = needState;
     RaiseFeedback(was);
+}
+
+void BallMover::OnCollisionEnter(const platform::Collision& collision) {
+    if (currentState_ != BallState::MidAir) return;
+    const Vector3& v = collision.relativeVelocity;
+    if (glm::dot(v, v) < kLandingSpeed * kLandingSpeed) return;
+    if (landedAt_ >= 0 && Time::time - landedAt_ < kLandingGap) return;
+    landedAt_ = Time::time;
+    GameFeedback::Raise(FeedbackKind::BallLanded, transform().position(), _playerBall);
 }
 
 void BallMover::RaiseFeedback(BallState was) {

@@ -47,6 +47,7 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void Update() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
     void Describe(platform::Fields& f) override;
 
     static constexpr platform::Color kLastBallTint{0.5f, 0.5f, 0.5f, 1};
@@ -81,4 +82,6 @@ private:
     platform::Vector2 _wallNormal{0};
     platform::Material* _meshMaterial = nullptr;
     platform::Color _untinted{1, 1, 1, 1};
+    // When the ball last told of a landing (game time): bounces are not new landings.
+    float landedAt_ = -1;
 };

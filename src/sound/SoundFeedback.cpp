@@ -82,6 +82,11 @@ void SoundFeedback::OnMoment(const FeedbackMoment& moment) {
         case FeedbackKind::BallDropped:
             SoundBank::Play(Sfx::BallDropped, _effectsVolume);
             break;
+        case FeedbackKind::BallLanded:
+            // Balls falling into place as the character is placed are quiet.
+            if (GameManager::isStarted)
+                SoundBank::Play(Sfx::BallDropped, kLandingVolume * _effectsVolume);
+            break;
         case FeedbackKind::RopeStretched:
             SoundBank::Play(Sfx::RopeStretched, _effectsVolume);
             break;

@@ -50,6 +50,8 @@ private:
     // Beyond this many units from every ball, a beam is not heard.
     float _laserHearingDistance = 2.5f;
     float _laserHumVolume = 0.6f;
+    // A landing is the drop's blop, softer.
+    static constexpr float kLandingVolume = 0.7f;
 
     platform::Voice hum_;
     float humLevel_ = 0;

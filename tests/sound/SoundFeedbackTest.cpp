@@ -147,7 +147,9 @@ TEST_F(SoundFeedbackTest, EachHookPlaysItsClip) {
              Body()->AddComponent<ui::Toggle>()->OnPointerClick(ui::PointerEventData(events));
          },
          Sfx::UiClick},
-        // The moments only the listener sees.
+        // The moments only the listener sees (their hooks have their own tests).
+        {"a free ball landing", [] { GameFeedback::Raise(FeedbackKind::BallLanded, {}, true); },
+         Sfx::BallDropped},
         {"a rope at full stretch",
          [] { GameFeedback::Raise(FeedbackKind::RopeStretched, {}, true); }, Sfx::RopeStretched},
         {"a core exploding", [] { GameFeedback::Raise(FeedbackKind::Exploded, {}); },
