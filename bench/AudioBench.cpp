@@ -117,4 +117,21 @@ void BM_PlayEffect_AllVoicesBusy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayEffect_AllVoicesBusy)->Unit(benchmark::kMicrosecond);
 
+// What the sounds cost the start: every effect, its pitch variants and the
+// music, made from nothing.
+void BM_SynthesiseEveryClip(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < sound::kSfxCount; ++i) {
+            const auto sfx = static_cast<sound::Sfx>(i);
+            SoundClip clip("clip", sound::Synthesise(sfx),
+                           {sound::IsLoop(sfx) ? 1 : sound::SoundBank::kPitchVariants,
+                            sound::SoundBank::kPitchSpread});
+            benchmark::DoNotOptimize(clip.peak());
+        }
+        SoundClip music("music", sound::SynthesiseMenuMusic(), {1, 0});
+        benchmark::DoNotOptimize(music.peak());
+    }
+}
+BENCHMARK(BM_SynthesiseEveryClip)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -30,36 +30,86 @@ private:
     uint32_t x_;
 };
 
-// A quick rise then an exponential fall, both in seconds.
-float Envelope(float t, float attack, float decay) {
-    if (t < 0) return 0;
-    return (1 - std::exp(-t / attack)) * std::exp(-t / decay);
-}
+// A quick rise then an exponential fall (time constants in seconds), stepped
+// one sample at a time: two multiplications where exp() would be called twice.
+class Envelope {
+public:
+    Envelope(float attack, float decay)
+        : rise_(std::exp(-1 / (attack * kRate))), fall_(std::exp(-1 / (decay * kRate))) {}
+    float Next() {
+        const float v = (1 - rising_) * falling_;
+        rising_ *= rise_;
+        falling_ *= fall_;
+        return v;
+    }
+    // What is left is far below anything heard.
+    bool Over() const { return rising_ < 1e-3f && falling_ < 1e-5f; }
+
+private:
+    float rise_, fall_;
+    float rising_ = 1, falling_ = 1;
+};
+
+// A sine of fixed pitch by rotating a phasor (in double, so that seconds of
+// it do not drift).
+class Sine {
+public:
+    explicit Sine(float f)
+        : cos_(std::cos(2 * std::numbers::pi * f / kRate)),
+          sin_(std::sin(2 * std::numbers::pi * f / kRate)) {}
+    float Next() {
+        const double v = y_;
+        const double x = x_ * cos_ - y_ * sin_;
+        y_ = y_ * cos_ + x_ * sin_;
+        x_ = x;
+        return static_cast<float>(v);
+    }
+
+private:
+    double cos_, sin_;
+    double x_ = 1, y_ = 0;
+};
 
 // A sine whose pitch slides exponentially from f0 to f1 over `glide` seconds,
 // added into `out` from `start` seconds.
 void AddGlide(std::vector<float>& out, float start, float f0, float f1, float glide, float gain,
               float attack, float decay, float overtone = 0) {
     double phase = 0;
-    for (size_t i = Samples(start); i < out.size(); ++i) {
-        const float t = (i - Samples(start)) / kRate;
-        const float f = f0 * std::pow(f1 / f0, std::min(t / glide, 1.0f));
-        phase += kTwoPi * f / kRate;
+    double f = f0;
+    const double slide = std::pow(double(f1) / f0, 1.0 / (glide * kRate));
+    const size_t glideEnd = Samples(glide);
+    Envelope envelope(attack, decay);
+    for (size_t i = Samples(start), k = 0; i < out.size() && !envelope.Over(); ++i, ++k) {
+        if (k < glideEnd) f *= slide;
+        phase += 2 * std::numbers::pi * f / kRate;
         const float s = std::sin(static_cast<float>(phase)) +
                         overtone * std::sin(2 * static_cast<float>(phase));
-        out[i] += gain * s * Envelope(t, attack, decay);
+        out[i] += gain * s * envelope.Next();
     }
 }
 
-// A struck tone with bell-like partials (`ratios`, `gains`).
+// A struck tone with bell-like partials (frequency ratio, gain), the higher
+// ones dying sooner.
 void AddBell(std::vector<float>& out, float start, float f, float gain, float decay,
              std::initializer_list<std::pair<float, float>> partials) {
-    for (size_t i = Samples(start); i < out.size(); ++i) {
-        const float t = (i - Samples(start)) / kRate;
-        float s = std::sin(kTwoPi * f * t);
-        for (const auto& [ratio, g] : partials)
-            s += g * std::sin(kTwoPi * f * ratio * t) * std::exp(-t * ratio / (decay * 2));
-        out[i] += gain * s * Envelope(t, 0.002f, decay);
+    struct Partial {
+        Sine sine;
+        float gain;
+        float fall;
+        float level = 1;
+    };
+    std::vector<Partial> ps;
+    for (const auto& [ratio, g] : partials)
+        ps.push_back({Sine(f * ratio), g, std::exp(-ratio / (decay * 2) / kRate)});
+    Sine fundamental(f);
+    Envelope envelope(0.002f, decay);
+    for (size_t i = Samples(start); i < out.size() && !envelope.Over(); ++i) {
+        float s = fundamental.Next();
+        for (Partial& p : ps) {
+            s += p.gain * p.sine.Next() * p.level;
+            p.level *= p.fall;
+        }
+        out[i] += gain * s * envelope.Next();
     }
 }
 
@@ -69,11 +119,11 @@ void AddNoise(std::vector<float>& out, float start, float gain, float attack, fl
     Noise noise(seed);
     const float a = 1 - std::exp(-kTwoPi * cutoff / kRate);
     float low = 0;
-    for (size_t i = Samples(start); i < out.size(); ++i) {
-        const float t = (i - Samples(start)) / kRate;
+    Envelope envelope(attack, decay);
+    for (size_t i = Samples(start); i < out.size() && !envelope.Over(); ++i) {
         const float n = noise.Next();
         low += a * (n - low);
-        out[i] += gain * (high ? n - low : low) * Envelope(t, attack, decay);
+        out[i] += gain * (high ? n - low : low) * envelope.Next();
     }
 }
 
@@ -243,10 +293,10 @@ std::vector<float> SynthesiseMenuMusic() {
                          float decay) {
         const size_t from = Samples(start);
         const size_t count = Samples(seconds);
-        for (size_t k = 0; k < count; ++k) {
-            const float t = k / kRate;
-            out[(from + k) % n] += gain * std::sin(kTwoPi * f * t) * Envelope(t, attack, decay);
-        }
+        Sine sine(f);
+        Envelope envelope(attack, decay);
+        for (size_t k = 0; k < count; ++k)
+            out[(from + k) % n] += gain * sine.Next() * envelope.Next();
     };
     // Semitones from A4 of each chord's tones, lowest first.
     const std::array<std::array<int, 4>, 4> chords = {{
