@@ -232,7 +232,8 @@ TEST(AudioWithoutDevice, EverythingIsASilentNoOpWithOneLogLine) {
     EXPECT_EQ(Audio::PlayingEffects(), 0);
     EXPECT_EQ(clip.Chunk(0), nullptr);
     int said = 0;
-    for (const Log::Line& line : log.lines()) said += line.text.starts_with("No sound");
+    for (const Log::Line& line : log.lines())
+        said += line.text.starts_with("No sound");
     EXPECT_EQ(said, 1);
     EXPECT_TRUE(log.Errors().empty());
 }
