@@ -18,9 +18,10 @@ using testing_support::ListenToMix;
 
 namespace {
 
-// A clip held at one level for `seconds`: however the voices line up, they
-// add up exactly, so the mix's peak is the sum the volume rule must bound.
-SoundClip Level(const char* name, float level, float seconds = 1, int variants = 1) {
+// A clip held at one level for `seconds` (long enough by default to outlast
+// a busy machine's delays): however the voices line up, they add up exactly,
+// so the mix's peak is the sum the volume rule must bound.
+SoundClip Level(const char* name, float level, float seconds = 3, int variants = 1) {
     return SoundClip(name, std::vector<float>(static_cast<size_t>(seconds * 44100), level),
                      SoundClip::Options{variants, 0.05f});
 }
@@ -77,8 +78,8 @@ TEST_F(AudioTest, VoicesRiseAgainAsOthersEnd) {
     for (int i = 0; i < 7; ++i)
         Audio::Play(shortLoud, 1);
     EXPECT_LT(ListenToMix(0.02f).peak, kFullScale);
-    // The short ones are over; the kept voice is back to its own level.
-    SDL_Delay(150);
+    // Once the short ones are over, the kept voice is back to its own level.
+    for (int wait = 0; wait < 500 && Audio::PlayingEffects() > 1; ++wait) SDL_Delay(5);
     Audio::Update();
     ASSERT_TRUE(Audio::IsPlaying(kept));
     EXPECT_EQ(Audio::PlayingEffects(), 1);
