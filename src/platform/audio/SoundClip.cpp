@@ -53,17 +53,16 @@ void SoundClip::Build(const std::vector<float>& mono, const Options& options) {
 
 std::unique_ptr<SoundClip> SoundClip::LoadWav(const std::filesystem::path& path, Options options,
                                               std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.string().c_str(), &wav, &buffer, &length)) {
         error = path.string() + ": " + SDL_GetError();
         return nullptr;
     }
     // To mono float at the device's rate: one format the clip is made from.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) <
-        0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, kRate) < 0) {
         error = path.string() + ": " + SDL_GetError();
         SDL_FreeWAV(buffer);
         return nullptr;
