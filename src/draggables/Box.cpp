@@ -1,5 +1,6 @@
 #include "draggables/Box.h"
 
+#include "game/GameFeedback.h"
 #include "platform/core/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -33,6 +34,7 @@ void Box::Destruct() {
     // Drops the release's pending ReturnCollision: a broken box gives the
     // ball nothing back.
     CancelInvoke();
+    GameFeedback::Raise(FeedbackKind::BoxBroken, transform().position());
     onDestructed_.Invoke();
 }
 

@@ -1,5 +1,6 @@
 #include "draggables/Core.h"
 
+#include "game/GameFeedback.h"
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "platform/core/Fields.h"
@@ -35,6 +36,7 @@ void Core::Triggered(platform::Collider* other) {
 
 void Core::Explode() {
     const platform::Vector3 center = transform().position();
+    GameFeedback::Raise(FeedbackKind::Exploded, center);
     for (platform::Collider* c : platform::Physics::OverlapSphere(center, _explosionRadius)) {
         platform::SceneObject* o = c ? c->gameObject() : nullptr;
         if (!o || o == gameObject()) continue;

@@ -1,5 +1,6 @@
 #include "obstacles/Button.h"
 
+#include "game/GameFeedback.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
@@ -27,6 +28,7 @@ bool Button::Triggered(platform::Collider*) {
     _activated = true;
     if (platform::Animator* a = _animator.get()) a->SetBool(_activateParamID, true);
     ShowColor(_activatedColor);
+    GameFeedback::Raise(FeedbackKind::ButtonPressed, transform().position());
     ForEachTarget<IActivatable>(_activatableTargets, [](IActivatable& t) { t.Activate(); });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "obstacles/Lock.h"
 
+#include "game/GameFeedback.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Fields.h"
 #include "platform/scene/Registry.h"
@@ -13,6 +14,7 @@ void Lock::Start() {
 void Lock::Unlock() {
     if (unlocking_ || unlocked_) return;
     unlocking_ = true;
+    GameFeedback::Raise(FeedbackKind::LockUnlocked, transform().position());
     if (platform::Animator* animator = _animator.get())
         animator->SetTrigger(_unlockParamID != 0 ? _unlockParamID
                                                  : platform::Animator::StringToHash("unlock"));

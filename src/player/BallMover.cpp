@@ -1,11 +1,14 @@
 #include "player/BallMover.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "game/GameFeedback.h"
 #include "game/PlayerData.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
@@ -26,6 +29,8 @@ constexpr float kSweepReach = 0.6f;     // sphere-cast probe around the target
 constexpr float kSweepRadius = 0.1f;
 constexpr float kStickOffset = 0.1f;    // the stick point sits this far off the surface
 constexpr float kStickDistance2 = 0.1f; // squared distance at which a ball sticks
+constexpr float kLandingSpeed = 1.5f;   // slower contacts of a free ball are no landing
+constexpr float kLandingGap = 0.25f;    // seconds before the next landing is told
 }  // namespace
 
 void BallMover::Awake() {
@@ -47,6 +52,7 @@ void BallMover::SwitchState() {
             blob->normalScale = 1;
         }
     };
+    const BallState was = currentState_;
     switch (needState) {
         case BallState::MidAir:
         case BallState::Recovering:
@@ -105,6 +111,28 @@ void BallMover::SwitchState() {
             break;
     }
     currentState_ = needState;
+    RaiseFeedback(was);
+}
+
+void BallMover::OnCollisionEnter(const platform::Collision& collision) {
+    if (currentState_ != BallState::MidAir) return;
+    const Vector3& v = collision.relativeVelocity;
+    if (glm::dot(v, v) < kLandingSpeed * kLandingSpeed) return;
+    if (landedAt_ >= 0 && Time::time - landedAt_ < kLandingGap) return;
+    landedAt_ = Time::time;
+    GameFeedback::Raise(FeedbackKind::BallLanded, transform().position(), _playerBall);
+}
+
+void BallMover::RaiseFeedback(BallState was) {
+    const bool held = was == BallState::Picked || was == BallState::Grab;
+    std::optional<FeedbackKind> kind;
+    if (currentState_ == BallState::Picked && !held) kind = FeedbackKind::BallPicked;
+    // Let go beside a wall, a ball goes from held to stuck in one step.
+    if (currentState_ == BallState::Sticked && (was == BallState::MidAir || held))
+        kind = FeedbackKind::BallSticked;
+    // Let go near a wall, the ball flies onto it and sticks: that is the sound then.
+    if (currentState_ == BallState::MidAir && held && !nearWall) kind = FeedbackKind::BallDropped;
+    if (kind) GameFeedback::Raise(*kind, transform().position(), _playerBall);
 }
 
 void BallMover::Disable() {

@@ -47,6 +47,7 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void Update() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
     void Describe(platform::Fields& f) override;
 
     static constexpr platform::Color kLastBallTint{0.5f, 0.5f, 0.5f, 1};
@@ -65,6 +66,8 @@ private:
     void FinishGlide();
     void SetWall(const platform::Vector3& point, const platform::Vector3& normal);
     platform::Routine Recovering();
+    // Tells the game's listeners what the change from `was` means to a player.
+    void RaiseFeedback(BallState was);
 
     bool _playerBall = true;
     platform::LayerMask _wallsLayer;
@@ -82,4 +85,6 @@ private:
     platform::Vector2 _wallNormal{0};
     platform::Material* _meshMaterial = nullptr;
     platform::Color _untinted{1, 1, 1, 1};
+    // When the ball last told of a landing (game time): bounces are not new landings.
+    float landedAt_ = -1;
 };

@@ -1,5 +1,6 @@
 #include "player/RopeSolver.h"
 
+#include "game/GameFeedback.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -57,6 +58,17 @@ void RopeSolver::SolveLenght() {
     }
     ropeStretch = (length - _minRopeLength) / (_maxRopeLength - _minRopeLength);
     BallMover* ball = _endBall.get();
+    // One creak each time a dragged ball's rope comes to its full length;
+    // it may creak again once it has eased off a little.
+    const bool dragged = ball && (ball->currentState() == BallState::Picked ||
+                                  ball->currentState() == BallState::Grab);
+    if (dragged && !atFullStretch_ && ropeStretch >= kCreakStretch) {
+        atFullStretch_ = true;
+        GameFeedback::Raise(FeedbackKind::RopeStretched, ball->transform().position(),
+                            ball->PlayerBall());
+    } else if (ropeStretch < kCreakRearm) {
+        atFullStretch_ = false;
+    }
     if (ropeStretch > 1 && ball && ball->currentState() == BallState::Picked) {
         ball->needState = BallState::MidAir;
         ball->nearWall = false;

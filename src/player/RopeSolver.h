@@ -53,4 +53,8 @@ private:
     platform::Ref<BallMover> _endBall;
     // False when the maximum is not above the rest length: no stretch then.
     bool _measurable = true;
+    // The full-stretch creak has sounded and not yet re-armed.
+    bool atFullStretch_ = false;
+    static constexpr float kCreakStretch = 0.95f;
+    static constexpr float kCreakRearm = 0.8f;
 };

@@ -2,6 +2,7 @@
 
 #include "draggables/Coin.h"
 #include "game/GameDelegate.h"
+#include "game/GameFeedback.h"
 #include "platform/core/Fields.h"
 #include "platform/core/StaticState.h"
 #include "platform/scene/Registry.h"
@@ -42,11 +43,13 @@ void CoinCollector::LevelPlaced() {
     onCollectedChanged.Invoke(collected_);
 }
 
-void CoinCollector::Collected(Coin*) {
+void CoinCollector::Collected(Coin* coin) {
     CoinsData* wallet = _coinsData.get();
     // A coin the wallet refused (it is full) was not collected.
     if (!wallet || !wallet->AddCoins(1)) return;
     ++collected_;
+    GameFeedback::Raise(FeedbackKind::CoinCollected,
+                        coin ? coin->transform().position() : platform::Vector3(0));
     onCollectedChanged.Invoke(collected_);
 }
 

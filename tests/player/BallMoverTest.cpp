@@ -1,6 +1,7 @@
 // The ball on real physics: sticking to walls, dropping, dragging, damage
 // and the last-ball tint.
 
+#include "game/GameFeedback.h"
 #include "game/PlayerData.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
@@ -232,6 +233,79 @@ TEST_F(BallMoverTest, TheSameScriptedSceneRunsBitwiseTheSame) {
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i)
         ASSERT_EQ(std::memcmp(&first[i], &second[i], sizeof(Vector3)), 0) << "step " << i;
+}
+
+}  // namespace
+
+namespace {
+
+// What the ball tells the game's listeners of its drops and landings.
+TEST_F(BallMoverTest, AFreeBallFallingOntoTheFloorLandsOnce) {
+    struct Case {
+        const char* what;
+        float height;  // above the floor's surface, to the ball's centre
+        int landings;
+    };
+    const Case cases[] = {
+        // Dropped from 1.5 units it meets the floor at ~5 units a second.
+        {"from high up", 1.5f, 1},
+        // Set down just above the floor it touches too slowly to be heard.
+        {"from just above", 0.12f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* floor = Wall("floor", {0, -0.5f, 0}, {8, 1, 1});  // surface y = 0
+        BallMover* ball = MakeBall({0, c.height, 0});
+        int landings = 0;
+        GameFeedback::onMoment.Add(this, [&landings](const FeedbackMoment& m) {
+            landings += m.kind == FeedbackKind::BallLanded;
+        });
+        Step(90);
+        EXPECT_EQ(ball->currentState(), BallState::MidAir);
+        EXPECT_EQ(landings, c.landings);
+        GameFeedback::onMoment.RemoveAll(this);
+        runtime().world().Destroy(ball->gameObject());
+        runtime().world().Destroy(floor);
+        Step();
+    }
+}
+
+// Contacts that come again within a moment (a bounce, a rattle against the
+// wall) are the same landing; a held ball lands on nothing.
+TEST_F(BallMoverTest, ALandingIsToldOnceAMoment) {
+    BallMover* ball = MakeBall({0, 0, 0});
+    int landings = 0;
+    GameFeedback::onMoment.Add(this, [&landings](const FeedbackMoment& m) {
+        landings += m.kind == FeedbackKind::BallLanded;
+    });
+    Collision hit;
+    hit.relativeVelocity = {0, -4, 0};
+    Collision graze;
+    graze.relativeVelocity = {1, -1, 0};
+    struct Case {
+        const char* what;
+        float after;  // seconds of game time since the last case
+        const Collision* contact;
+        int landings;  // so far
+    };
+    const Case cases[] = {
+        {"a hit", 0, &hit, 1},
+        {"a bounce right after", 0.1f, &hit, 1},
+        {"a slow graze later", 0.5f, &graze, 1},
+        {"a hit later", 0.1f, &hit, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Time::time += c.after;
+        ball->OnCollisionEnter(*c.contact);
+        EXPECT_EQ(landings, c.landings);
+    }
+    ball->needState = BallState::Picked;
+    ball->SwitchState();
+    Time::time += 1;
+    ball->OnCollisionEnter(hit);
+    EXPECT_EQ(landings, 2) << "held";
+    GameFeedback::onMoment.RemoveAll(this);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The rope stretch monitor and the manipulator hand.
 
 #include "draggables/DraggableObject.h"
+#include "game/GameFeedback.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -353,6 +354,47 @@ TEST_F(HandTest, SwitchingOnAndOffDuringARopeBuildLetsTheBuildFinish) {
     // The fades were still switched: it ends on the deactivated colour.
     RunFor(0.6f);
     EXPECT_EQ(Shown(), (Color{1, 0, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The creak at full stretch: once as a dragged ball's rope comes to its full
+// length, again only after it has eased off.
+TEST_F(RopeMonitorTest, AFullStretchCreaksOnceUntilTheRopeEasesOff) {
+    Build(3);  // rest 2, full 3
+    int creaks = 0;
+    GameFeedback::onMoment.Add(this, [&creaks](const FeedbackMoment& m) {
+        creaks += m.kind == FeedbackKind::RopeStretched;
+    });
+    struct Case {
+        const char* what;
+        BallState state;
+        float length;
+        int creaks;  // so far
+    };
+    const Case cases[] = {
+        {"dragged, half stretched", BallState::Picked, 2.5f, 0},
+        {"dragged to full length", BallState::Picked, 2.96f, 1},
+        {"held there", BallState::Picked, 2.97f, 1},
+        // Easing off a little is not enough to creak again.
+        {"a little slack", BallState::Picked, 2.9f, 1},
+        {"full again", BallState::Picked, 2.97f, 1},
+        {"eased off", BallState::Picked, 2.7f, 1},
+        {"full once more", BallState::Picked, 2.97f, 2},
+        // A rope pulled tight by a ball nobody drags says nothing.
+        {"eased off, stuck", BallState::Sticked, 2.5f, 2},
+        {"stuck at full length", BallState::Sticked, 2.97f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (ball->currentState() != c.state) Hold(c.state);
+        LayTo(c.length);
+        monitor->SolveLenght();
+        EXPECT_EQ(creaks, c.creaks);
+    }
+    GameFeedback::onMoment.RemoveAll(this);
 }
 
 }  // namespace

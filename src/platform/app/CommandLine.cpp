@@ -7,11 +7,14 @@
 #include <csignal>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Vibration.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Validator.h"
@@ -45,7 +48,8 @@ bool ReadCount(const std::string& text, T max, T& value) {
 enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4 };
 
 struct Values {
-    std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures;
+    std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
+        recordAudio;
     bool headless = false;
 };
 
@@ -82,6 +86,9 @@ const OptionDef kOptions[] = {
      "Save the run's pointer timeline and random seed to this file"},
     {"--replay", "FILE", &Values::replay, kPlay,
      "Play a recorded pointer timeline (and its seed) back, to its end unless --frames"},
+    {"--record-audio", "FILE", &Values::recordAudio, kPlay,
+     "Write what the sound device mixed to this WAV file (also with SDL_AUDIODRIVER=disk or "
+     "dummy)"},
     {"--level", "NAME", &Values::level, kVerify,
      "Play only this level (its template's name, e.g. Level07)"},
     {"--pictures", "DIR", &Values::pictures, kVerify,
@@ -206,6 +213,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     cli.scene = v.scene;
     cli.recordFile = v.record;
     cli.replayFile = v.replay;
+    cli.recordAudioFile = v.recordAudio;
     cli.screenshot = v.screenshot;
     cli.verifyLevel = v.level;
     cli.verifyPictures = v.pictures;
@@ -215,6 +223,21 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     // A replay runs to its recording's end and is pictured there.
     if (!cli.screenshot.empty() && cli.frames == 0 && cli.replayFile.empty()) cli.frames = 1;
     return cli;
+}
+
+SoundDevices::SoundDevices(const CommandLine& cli) {
+    Audio::Options options;
+    options.recordFile = cli.recordAudioFile;
+    if (!Audio::Open(options) && !cli.recordAudioFile.empty())
+        Log::Info(
+            "--record-audio: nothing to record without a sound device "
+            "(SDL_AUDIODRIVER=dummy records without speakers)");
+    Vibration::Open();
+}
+
+SoundDevices::~SoundDevices() {
+    Audio::Close();
+    Vibration::Close();
 }
 
 int RunValidate(const std::filesystem::path& contentDir) {
@@ -245,6 +268,9 @@ int RunHeadless(const CommandLine& cli, bool realTime) {
     const bool replaying = !cli.replayFile.empty();
     Runtime runtime(
         Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
+    // A headless run is silent unless asked to record what it would play.
+    std::optional<SoundDevices> sound;
+    if (!cli.recordAudioFile.empty()) sound.emplace(cli);
     PointerTimeline record;
     if (replaying) replay.Replay(runtime, nullptr);
     if (!cli.recordFile.empty()) record.Record(runtime, runtime.hooks().pollInput);

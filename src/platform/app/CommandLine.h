@@ -25,6 +25,8 @@ struct CommandLine {
     // Save the run's pointer timeline and seed here / play one back.
     std::filesystem::path recordFile;
     std::filesystem::path replayFile;
+    // Everything the sound device mixed, written as WAV at the end of the run.
+    std::filesystem::path recordAudioFile;
     // verify-levels: play only this level ("Level07"), and save a picture
     // after each waiting step of the solutions into this folder.
     std::string verifyLevel;
@@ -56,5 +58,17 @@ int RunWindowed(const CommandLine& cli);
 void SkipUnreachableWayland();
 
 std::filesystem::path DefaultContentDir();
+
+// The sound and vibration devices for one playing run: opened (or found
+// missing, silently) on construction, closed (writing --record-audio's
+// file) on destruction. Make it after the Runtime, so that its closing lines
+// reach the log file.
+class SoundDevices {
+public:
+    explicit SoundDevices(const CommandLine& cli);
+    ~SoundDevices();
+    SoundDevices(const SoundDevices&) = delete;
+    SoundDevices& operator=(const SoundDevices&) = delete;
+};
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <random>
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/Vibration.h"
 #include "platform/core/CallGuard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -143,6 +145,9 @@ void Runtime::Frame(float seconds) {
     EndPhase();
     world_.routines().Resume(WaitKind::EndOfFrame);
     EndPhase();
+    // 8. Sound volumes and due vibration pulses (no-ops without devices).
+    Audio::Update();
+    Vibration::Update();
 }
 
 void Runtime::RunFrames(int count) {

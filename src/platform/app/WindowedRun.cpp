@@ -72,6 +72,7 @@ int RunWindowed(const CommandLine& cli) {
     const bool replaying = !cli.replayFile.empty();
     Runtime runtime(
         Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
+    SoundDevices sound(cli);
     Log::Info("Window {}x{} on {} ({})", window->pixelWidth(), window->pixelHeight(),
               window->videoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (window->videoDriver() == "offscreen") {

@@ -22,6 +22,7 @@ void Button::Validate(ValidationReport& report) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
+    if (IsInteractable()) onAnyClick.Invoke(this);
     Press();
 }
 

@@ -1,6 +1,10 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/core/StaticState.h"
+
 namespace platform::ui {
+
+static StaticReset s_reset{&Selectable::ResetStatics};
 
 void Selectable::Describe(Fields& f) {
     f("interactable", interactable)("targetGraphic", targetGraphic)("normalColor", normalColor)(

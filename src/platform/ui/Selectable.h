@@ -4,6 +4,7 @@
 // its target graphic by state (normal, pressed, disabled).
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEventData.h"
 
@@ -11,6 +12,11 @@ namespace platform::ui {
 
 class Selectable : public Behaviour {
 public:
+    // Every click the pointer gives a button or a toggle that takes it (the
+    // UI tick listens here); presses made by code are not clicks.
+    static inline Event<Selectable*> onAnyClick;
+    static void ResetStatics() { onAnyClick.Clear(); }
+
     bool interactable = true;
     // Defaults to the graphic on the same object.
     Ref<Graphic> targetGraphic;

@@ -21,7 +21,9 @@ void Toggle::LateUpdate() {
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) SetIsOn(!isOn_);
+    if (!IsInteractable()) return;
+    onAnyClick.Invoke(this);
+    SetIsOn(!isOn_);
 }
 
 void Toggle::SetIsOn(bool value) {

@@ -150,6 +150,9 @@ TEST(CommandLineTest, AnOptionOfAnotherCommandIsRefusedByName) {
          "gloop: --level is not an option of `gloop`, only of `gloop verify-levels`\n"},
         {{"--pictures", "shots"},
          "gloop: --pictures is not an option of `gloop`, only of `gloop verify-levels`\n"},
+        // Only a playing run makes sound to record.
+        {{"verify-levels", "--record-audio", "a.wav"},
+         "gloop: --record-audio is not an option of `gloop verify-levels`, only of `gloop`\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Label(c.args));

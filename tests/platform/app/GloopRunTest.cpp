@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -77,6 +79,56 @@ TEST(GloopRunTest, EachRunIsMarkedInTheLogWithItsArguments) {
     }
     EXPECT_EQ(starts, 2);
     EXPECT_EQ(stopped, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A WAV file's samples after its 44-byte header, as the game writes it.
+std::vector<int16_t> WavSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> samples(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+TEST(GloopRunTest, ARunWithoutSpeakersRecordsWhatItPlayed) {
+    struct Case {
+        const char* driver;
+        bool recorded;
+    };
+    const Case cases[] = {
+        // SDL's dummy device mixes in real time and throws the sound away:
+        // the recording still gets the menu's music.
+        {"dummy", true},
+        // No device at all: the game plays on silently and says so once.
+        {"none", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        TempDir dir;
+        const auto wav = dir.path() / "run.wav";
+        const GloopRun run = RunGloop(
+            {"--frames", "30", "--record-audio", wav.string(), "--data-dir", dir.path().string()},
+            {{kNoLeakCheck, "SDL_VIDEODRIVER=offscreen",
+              std::string("SDL_AUDIODRIVER=") + c.driver},
+             {}});
+        ASSERT_EQ(run.exitCode, 0) << Explain(run);
+        EXPECT_EQ(std::filesystem::exists(wav), c.recorded) << Explain(run);
+        if (c.recorded) {
+            const std::vector<int16_t> samples = WavSamples(wav);
+            EXPECT_GT(samples.size(), 0.2 * 44100 * 2) << Explain(run);
+            EXPECT_TRUE(
+                std::any_of(samples.begin(), samples.end(), [](int16_t s) { return s != 0; }));
+        } else {
+            const size_t first = run.err.find("No sound");
+            ASSERT_NE(first, std::string::npos) << Explain(run);
+            EXPECT_EQ(run.err.find("No sound", first + 1), std::string::npos) << Explain(run);
+            EXPECT_NE(run.err.find("--record-audio: nothing to record"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
