@@ -15,6 +15,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/scene/Validation.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvent.h"
 #include "player/BallMover.h"
 #include "player/GameCore.h"
 #include "sound/SoundBank.h"
@@ -190,5 +191,7 @@ void SoundFeedback::Validate(platform::ValidationReport& report) {
 }
 
 GLOOP_REGISTER(SoundFeedback, "sound.SoundFeedback");
+GLOOP_UI_ACTION_ARG(SoundFeedback, SetSoundOn, bool);
+GLOOP_UI_ACTION_ARG(SoundFeedback, SetVibrationOn, bool);
 
 }  // namespace sound

@@ -24,6 +24,10 @@ void VibrationSwitch(bool enable);
 
 class SoundFeedback : public platform::Behaviour {
 public:
+    // The same, as actions a switch's listener calls (scenes/Main.json).
+    void SetSoundOn(bool on) { SoundSwitch(on); }
+    void SetVibrationOn(bool on) { VibrationSwitch(on); }
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -10,8 +10,10 @@
 #include "game/PlayerData.h"
 #include "levels/SolutionPlayer.h"
 #include "levels/VerifyLevels.h"
+#include "persistence/SenserInfo.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundClip.h"
+#include "platform/audio/Vibration.h"
 #include "player/GameCore.h"
 #include "support/AudioSupport.h"
 
@@ -78,6 +80,39 @@ TEST_F(SoundInPlayTest, TheFirstLevelPlayedToItsWinIsHeard) {
     EXPECT_LT(peak, 32767);
     // The music plays on under the win panel.
     EXPECT_GT(testing_support::ListenToMix(0.1f).peak, 0);
+}
+
+TEST_F(SoundInPlayTest, TheSettingsSwitchesMuteAndStillAfterARestart) {
+    // The shipped scene's listeners tie the switches to the sound and the
+    // vibration, at once and again when the game starts from the save.
+    const auto switches = [](Runtime& rt) {
+        return std::pair{
+            rt.content().LoadAsset<engine::senser::SenserInfo>("assets/settings/SoundSwitch.json"),
+            rt.content().LoadAsset<engine::senser::SenserInfo>(
+                "assets/settings/VibrationSwitch.json")};
+    };
+    Runtime& rt = StartShippedRuntime();
+    ASSERT_TRUE(rt.Start());
+    rt.RunFrames(2);
+    auto [sound, vibration] = switches(rt);
+    ASSERT_TRUE(sound && vibration);
+    EXPECT_FALSE(Audio::muted());
+    sound->SetEnable(false);
+    vibration->SetEnable(false);
+    EXPECT_TRUE(Audio::muted());
+    EXPECT_FALSE(Vibration::enabled());
+
+    StopRuntime();
+    Runtime& again = StartShippedRuntime();
+    ASSERT_TRUE(again.Start());
+    again.RunFrames(2);
+    EXPECT_TRUE(Audio::muted());
+    EXPECT_FALSE(Vibration::enabled());
+    auto [sound2, vibration2] = switches(again);
+    ASSERT_TRUE(sound2 && vibration2);
+    sound2->SetEnable(true);
+    EXPECT_FALSE(Audio::muted());
+    EXPECT_FALSE(Vibration::enabled()) << "each switch follows its own";
 }
 
 }  // namespace
