@@ -25,10 +25,11 @@ bench: build
 asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOOP_SANITIZE=ON -DGLOOP_BUILD_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
-	# llvmpipe's rasteriser threads, still winding down at exit, can crash the
-	# leak checker's stop-the-world pass; under the sanitizers it draws on the
-	# calling thread instead.
-	cd build-asan && LP_NUM_THREADS=0 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
+	# Mesa's own threads (llvmpipe's rasterisers, the shader cache's writer),
+	# still winding down at exit, can crash the leak checker's stop-the-world
+	# pass; under the sanitizers Mesa draws on the calling thread and keeps no
+	# shader cache, so a GL test starts no thread at all.
+	cd build-asan && LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer over every file the game reads (clang); fails on a crash, leak or timeout.
 fuzz: deps
