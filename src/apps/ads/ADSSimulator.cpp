@@ -55,29 +55,34 @@ void ADSSimulator::CreateWindows() {
     const Rect full{0, 0, W, H};
     const Rect close{W - 120 * ws, 20 * hs, 100 * ws, 100 * hs};
 
-    // A window destroyed from outside (a torn-down world) is made again.
+    // A window destroyed from outside (a torn-down world) is made again. The
+    // window wraps its object last, so that the caption draws over the box.
     if (!_bannerWindow || !_bannerWindow->exists()) {
-        _bannerWindow = std::make_unique<Window>(world.Spawn("Banner"));
-        _bannerWindow->sceneObject()->AddComponent<GUIBox>()->Initialize(
-            "Banner", {0, H - 80 * hs, W, 80 * hs});
+        platform::SceneObject* o = world.Spawn("Banner");
+        o->AddComponent<GUIBox>()->Initialize("Banner", {0, H - 80 * hs, W, 80 * hs});
+        _bannerWindow = std::make_unique<Window>(o);
     }
     if (!_interstitialWindow || !_interstitialWindow->exists()) {
-        _interstitialWindow = std::make_unique<Window>(world.Spawn("Interstitial"));
-        platform::SceneObject* o = _interstitialWindow->sceneObject();
-        o->AddComponent<GUIBox>()->Initialize("", full);
+        platform::SceneObject* o = world.Spawn("Interstitial");
+        auto* box = o->AddComponent<GUIBox>();
+        box->Initialize("", full);
+        box->opaque = true;
         o->AddComponent<GUIButton>()->Initialize("X", close,
                                                  [this] { OnClickInterstitialClose(); });
+        _interstitialWindow = std::make_unique<Window>(o);
         _interstitialWindow->onLost = [this] { OnClickInterstitialClose(); };
     }
     if (!_rewardsVideoWindow || !_rewardsVideoWindow->exists()) {
-        _rewardsVideoWindow = std::make_unique<Window>(world.Spawn("RewardsVideo"));
-        platform::SceneObject* o = _rewardsVideoWindow->sceneObject();
-        o->AddComponent<GUIBox>()->Initialize("", full);
+        platform::SceneObject* o = world.Spawn("RewardsVideo");
+        auto* box = o->AddComponent<GUIBox>();
+        box->Initialize("", full);
+        box->opaque = true;
         o->AddComponent<GUIButton>()->Initialize("X", close,
                                                  [this] { OnClickClosedRewardsVideo(); });
         const Rect completed{std::floor(W / 2) - 75 * ws, 20 * hs, 250 * ws, 100 * hs};
         o->AddComponent<GUIButton>()->Initialize("Completed", completed,
                                                  [this] { OnCompletedRewardsVideo(); });
+        _rewardsVideoWindow = std::make_unique<Window>(o);
         // A video whose window vanished was not watched: it counts as dismissed.
         _rewardsVideoWindow->onLost = [this] { EndRewardsVideo(false); };
     }

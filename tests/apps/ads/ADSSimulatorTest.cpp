@@ -115,6 +115,18 @@ TEST_F(ADSSimulatorTest, WindowsAreLaidOutForTheScreenTheyWereMadeOn) {
     }
 }
 
+TEST_F(ADSSimulatorTest, FullScreenAdsHideTheGameAndTheirCaptionIsReadable) {
+    ASSERT_TRUE(sim->ShowInterstitial("MakeWin", nullptr));
+    runtime().Frame();
+    const auto& drawn = Gui::commands();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].kind, Gui::Command::Kind::Box);
+    EXPECT_EQ(drawn[0].style.normal.background.a, 1);
+    EXPECT_EQ(drawn[1].text, "X");
+    EXPECT_EQ(drawn[2].kind, Gui::Command::Kind::Label);  // over the box, not under it
+    EXPECT_EQ(drawn[2].text, "MakeWin");
+}
+
 TEST_F(ADSSimulatorTest, InterstitialShowsOncePerLoadAndClosesWithItsButton) {
     int closed = 0;
     ASSERT_TRUE(sim->ShowInterstitial("MakeWin", [&] { ++closed; }));

@@ -5,7 +5,13 @@
 namespace apps::adsview {
 
 void GUIBox::Draw() {
-    platform::Gui::Box(_rect, _content);
+    if (!opaque) {
+        platform::Gui::Box(_rect, _content);
+        return;
+    }
+    platform::GuiStyle style = platform::Gui::skin().box;
+    style.normal.background.a = 1;
+    platform::Gui::Box(_rect, _content, style);
 }
 
 }  // namespace apps::adsview

@@ -7,6 +7,10 @@ namespace apps::adsview {
 
 class GUIBox : public GUIView {
 public:
+    // A full-screen ad hides the game behind it: drawn without the skin's
+    // see-through fill.
+    bool opaque = false;
+
     void Draw() override;
 };
 
