@@ -41,6 +41,8 @@ ADSSimulator::ADSSimulator(const std::string& key, bool useBanner, bool useInter
 
 ADSSimulator::~ADSSimulator() {
     RestoreTime();
+    UncoverGame(interstitialCovers_);
+    UncoverGame(rewardsVideoCovers_);
     // The windows' hooks point here: drop them before the objects go.
     for (auto* w : {&_bannerWindow, &_interstitialWindow, &_rewardsVideoWindow})
         if (*w) (*w)->onLost = nullptr;
@@ -156,12 +158,14 @@ bool ADSSimulator::ShowInterstitial(const std::string& placementName, Callback o
     if (!_interstitialWindow) return false;  // nowhere to draw it
     _onClosedInterstitial = std::move(onClosed);
     _interstitialWindow->ShowWindow(placementName);
+    CoverGame(interstitialCovers_);
     interstitialIsLoaded = false;
     return true;
 }
 
 void ADSSimulator::OnClickInterstitialClose() {
     if (_interstitialWindow) _interstitialWindow->HideWindow();
+    UncoverGame(interstitialCovers_);
     Callback closed = std::move(_onClosedInterstitial);
     _onClosedInterstitial = nullptr;
     // Reloaded before the callback, so a callback that throws cannot leave
@@ -178,6 +182,7 @@ bool ADSSimulator::ShowRewardedVideo(const std::string& placementName, Callback 
     _onCompletedRewardsVideo = std::move(onCompleted);
     _onClosedRewardsVideo = std::move(onClosed);
     _rewardsVideoWindow->ShowWindow(placementName);
+    CoverGame(rewardsVideoCovers_);
     PauseTime();
     rewardsVideoIsLoaded = false;
     return true;
@@ -193,6 +198,7 @@ void ADSSimulator::OnClickClosedRewardsVideo() {
 
 void ADSSimulator::EndRewardsVideo(bool completed) {
     if (_rewardsVideoWindow) _rewardsVideoWindow->HideWindow();
+    UncoverGame(rewardsVideoCovers_);
     RestoreTime();
     Callback answer = std::move(completed ? _onCompletedRewardsVideo : _onClosedRewardsVideo);
     _onCompletedRewardsVideo = nullptr;
@@ -212,6 +218,27 @@ void ADSSimulator::RestoreTime() {
     timePaused_ = false;
     // Someone who set a time scale of their own meanwhile keeps it.
     if (platform::Time::timeScale == 0) platform::Time::timeScale = pausedTimeScale_;
+}
+
+void ADSSimulator::CoverGame(bool& covering) {
+    if (covering) return;
+    covering = true;
+    if (interstitialCovers_ && rewardsVideoCovers_) return;  // the other one covers already
+    platform::ui::EventSystem* events = platform::ui::EventSystem::current();
+    if (events && events->enabled()) {
+        events->SetEnabled(false);
+        coveredEvents_ = events;
+    }
+}
+
+void ADSSimulator::UncoverGame(bool& covering) {
+    if (!covering) return;
+    covering = false;
+    if (interstitialCovers_ || rewardsVideoCovers_) return;  // the other one still covers
+    // An event system destroyed meanwhile (a scene load) is simply gone.
+    if (platform::ui::EventSystem* events = coveredEvents_.get(); events && !events->enabled())
+        events->SetEnabled(true);
+    coveredEvents_ = nullptr;
 }
 
 }  // namespace apps

@@ -3,14 +3,17 @@
 // interstitial with a close button and a full-screen rewarded video with a
 // close and a "Completed" button, in the engine's immediate-mode GUI. Each
 // format is loaded once per show and reloaded when it closes, as a network's
-// would be. While a rewarded video is up the game's time stands still; it
-// runs again however the video ends, also when its window vanishes.
+// would be. While a full-screen ad is up the canvas under it takes no
+// pointer, and while a rewarded video is up the game's time stands still;
+// both come back however the ad ends, also when its window vanishes.
 
 #include <memory>
 #include <string>
 
 #include "apps/ads/IADS.h"
 #include "apps/ads/adsview/Window.h"
+#include "platform/core/Object.h"
+#include "platform/ui/EventSystem.h"
 
 namespace apps {
 
@@ -74,6 +77,9 @@ private:
     void EndRewardsVideo(bool completed);
     void PauseTime();
     void RestoreTime();
+    // `covering` is the format's own flag: each full-screen ad uncovers once.
+    void CoverGame(bool& covering);
+    void UncoverGame(bool& covering);
 
     Callback _onCompletedRewardsVideo;
     Callback _onClosedRewardsVideo;
@@ -87,6 +93,10 @@ private:
     // The time scale a rewarded video paused, while it is paused.
     bool timePaused_ = false;
     float pausedTimeScale_ = 1;
+    // The canvas' event system, switched off while a full-screen ad is up.
+    bool interstitialCovers_ = false;
+    bool rewardsVideoCovers_ = false;
+    platform::Ref<platform::ui::EventSystem> coveredEvents_;
 };
 
 }  // namespace apps

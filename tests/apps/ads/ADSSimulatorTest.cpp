@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiFixture.h"
 
@@ -29,6 +30,7 @@ class ADSSimulatorTest : public ui_test::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        events = runtime().world().Spawn("events")->AddComponent<platform::ui::EventSystem>();
         sim = std::make_unique<ADSSimulator>("sim-key-1234", true, true, true);
     }
     void TearDown() override { sim.reset(); }
@@ -57,6 +59,7 @@ protected:
         runtime().Frame();
     }
 
+    platform::ui::EventSystem* events = nullptr;
     std::unique_ptr<ADSSimulator> sim;
     ads_test::JournalSink sink;
 };
@@ -131,11 +134,13 @@ TEST_F(ADSSimulatorTest, InterstitialShowsOncePerLoadAndClosesWithItsButton) {
     int closed = 0;
     ASSERT_TRUE(sim->ShowInterstitial("MakeWin", [&] { ++closed; }));
     EXPECT_TRUE(sim->interstitialIsDisplaying());
+    EXPECT_FALSE(events->enabled());  // the canvas under the ad takes no press
     EXPECT_FALSE(sim->ShowInterstitial("MakeWin", [&] { closed += 100; }));  // still on screen
     log.Clear();
     Click("X");
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(sim->interstitialIsDisplaying());
+    EXPECT_TRUE(events->enabled());
     EXPECT_TRUE(sim->IsInterstitialAvailable());  // reloaded
     EXPECT_TRUE(log.Contains("The Interstitial ad is Loaded.", false));
     runtime().Frame();
@@ -194,6 +199,7 @@ TEST_F(ADSSimulatorTest, RewardedVideoPausesGameTimeAndEveryEndingRestartsIt) {
         ASSERT_TRUE(sim->ShowRewardedVideo(
             "Coins3X", [&] { ++completed; }, [&] { ++closed; }));
         EXPECT_EQ(platform::Time::timeScale, 0);
+        EXPECT_FALSE(events->enabled());
         EXPECT_FALSE(sim->ShowRewardedVideo("Coins3X", nullptr, nullptr));  // one at a time
         const double before = platform::Time::time;
         runtime().Frame();
@@ -214,6 +220,7 @@ TEST_F(ADSSimulatorTest, RewardedVideoPausesGameTimeAndEveryEndingRestartsIt) {
                 break;
         }
         EXPECT_EQ(platform::Time::timeScale, c.timeScale);
+        EXPECT_TRUE(events->enabled());
         EXPECT_EQ(completed, c.completed);
         EXPECT_EQ(closed, c.closed);
         if (sim) {
@@ -226,6 +233,23 @@ TEST_F(ADSSimulatorTest, RewardedVideoPausesGameTimeAndEveryEndingRestartsIt) {
         }
         platform::Time::timeScale = 1;
     }
+}
+
+TEST_F(ADSSimulatorTest, TheCanvasTakesPressesAgainOnlyWhenTheLastFullScreenAdCloses) {
+    ASSERT_TRUE(sim->ShowInterstitial("MakeWin", nullptr));
+    ASSERT_TRUE(sim->ShowRewardedVideo("Coins3X", nullptr, nullptr));
+    sim->OnClickInterstitialClose();
+    EXPECT_FALSE(events->enabled());
+    sim->OnClickInterstitialClose();  // a second close does not uncover the video
+    EXPECT_FALSE(events->enabled());
+    sim->OnCompletedRewardsVideo();
+    EXPECT_TRUE(events->enabled());
+
+    // An event system switched off by the game before the ad stays off.
+    events->SetEnabled(false);
+    ASSERT_TRUE(sim->ShowInterstitial("MakeWin", nullptr));
+    sim->OnClickInterstitialClose();
+    EXPECT_FALSE(events->enabled());
 }
 
 TEST_F(ADSSimulatorTest, ATimeScaleSetWhileTheVideoIsUpIsKept) {
