@@ -100,6 +100,9 @@ public:
     void Click();
 
     const HouseAdSettings& settings() const { return settings_; }
+    // Changes take effect from the next roll of the dice: a test (or a
+    // debug view) turns failures on and off mid-run.
+    HouseAdSettings& settings() { return settings_; }
     const std::string& userId() const { return userId_; }
 
 private:
