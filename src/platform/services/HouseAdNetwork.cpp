@@ -325,12 +325,13 @@ void HouseAdNetwork::Click() {
 
 Rect HouseAdNetwork::CloseButtonRect() const {
     const float s = screenWidth_ / kReferenceWidth;
-    return {screenWidth_ - 180 * s, 140 * s, 130 * s, 130 * s};
+    // Inside the card's top right corner.
+    return {screenWidth_ - 220 * s, screenHeight_ * 0.18f + 30 * s, 130 * s, 130 * s};
 }
 
 Rect HouseAdNetwork::ActionButtonRect() const {
     const float s = screenWidth_ / kReferenceWidth;
-    return {screenWidth_ * 0.5f - 330 * s, screenHeight_ * 0.62f, 660 * s, 170 * s};
+    return {screenWidth_ * 0.5f - 330 * s, screenHeight_ * 0.52f, 660 * s, 170 * s};
 }
 
 void HouseAdNetwork::DrawGui() {
@@ -348,6 +349,7 @@ void HouseAdNetwork::DrawGui() {
         return st;
     };
     const Color white{1, 1, 1, 1}, ink{0.16f, 0.14f, 0.25f, 1}, accent{0.98f, 0.55f, 0.25f, 1};
+    const Color clear{0, 0, 0, 0};
 
     if (bannerShown() && !card_) {
         const float h = kBannerHeight * s;
@@ -367,11 +369,11 @@ void HouseAdNetwork::DrawGui() {
     Gui::Box(cardRect, "", style(10, ink, {0.97f, 0.95f, 1.0f, 1}));
     Gui::Label({cardRect.x, cardRect.y + 60 * s, cardRect.width, 60 * s},
                card_->kind == CardKind::Rewarded ? "REWARDED VIDEO" : "AD",
-               style(40, accent, {}, true));
+               style(40, accent, clear, true));
     Gui::Label({cardRect.x, cardRect.y + 180 * s, cardRect.width, 140 * s}, creative.title,
-               style(84, ink, {}, true));
+               style(84, ink, clear, true));
     Gui::Label({cardRect.x, cardRect.y + 340 * s, cardRect.width, 100 * s}, creative.text,
-               style(48, ink, {}));
+               style(48, ink, clear));
     if (Gui::Button(ActionButtonRect(), "TRY IT", style(60, white, accent, true))) Click();
 
     if (card_->kind == CardKind::Rewarded) {
@@ -389,12 +391,12 @@ void HouseAdNetwork::DrawGui() {
         Gui::Label({cardRect.x, bar.yMax() + 20 * s, cardRect.width, 70 * s},
                    card_->paid ? std::string("Reward earned!")
                                : fmt::format("Reward in {} s", std::max(left, 0)),
-                   style(44, ink, {}, true));
+                   style(44, ink, clear, true));
     } else if (!cardCanClose()) {
         const int left =
             static_cast<int>(std::ceil(settings_.interstitialCountdown - card_->elapsed));
         Gui::Label({cardRect.x, cardRect.yMax() - 160 * s, cardRect.width, 80 * s},
-                   fmt::format("Close in {}", std::max(left, 1)), style(44, ink, {}, true));
+                   fmt::format("Close in {}", std::max(left, 1)), style(44, ink, clear, true));
     }
     if (cardCanClose() && Gui::Button(CloseButtonRect(), "X", style(64, white, ink, true))) Close();
 }
