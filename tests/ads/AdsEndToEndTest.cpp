@@ -87,6 +87,11 @@ TEST_F(AdsEndToEndTest, ALostLevelSkippedByAWatchedVideoMovesOnToTheNextLevel) {
     RunSeconds(rt, ads->settings().rewardedLength * 0.5f);
     EXPECT_EQ(Time::timeScale, 0.0f);
     EXPECT_FALSE(GameManager::isWin) << "no reward half-way";
+    // The canvas under the card does not answer: retry reloads nothing.
+    const platform::Ref<GameManager> lostOne(PlayerData::gameManager.get());
+    ASSERT_TRUE(levels::ClickButton(rt, "retryButton"));
+    rt.RunFrames(5);
+    EXPECT_TRUE(lostOne && GameManager::isLost);
     RunSeconds(rt, ads->settings().rewardedLength * 0.5f + 0.1f);
     EXPECT_TRUE(GameManager::isWin) << "the reward skips the level";
     ASSERT_TRUE(testing_support::CloseAdCard(rt));
