@@ -45,7 +45,13 @@ void GameManager::MakeWin() {
     RecordWin();
 }
 
-void GameManager::SkipLevel() { RecordWin(); }
+// A rewarded video pays once per lost level: a second reward, or one with
+// the level won or still in play, changes nothing.
+bool GameManager::SkipLevel() {
+    if (!isLost || isWin) return false;
+    RecordWin();
+    return true;
+}
 
 void GameManager::RecordWin() {
     isWin = true;
@@ -81,10 +87,13 @@ void GameManager::SetTimeScale(float scale) {
     if (!isFinished()) Time::timeScale = scale;
 }
 
-void GameManager::ContinueGame() { Time::timeScale = defaultScale; }
+void GameManager::ContinueGame() {
+    Time::timeScale = defaultScale;
+}
 
 void GameManager::Validate(platform::ValidationReport& report) {
-    if (!_levelsData) report.Problem("_levelsData", "the game manager needs the level progress asset");
+    if (!_levelsData)
+        report.Problem("_levelsData", "the game manager needs the level progress asset");
     // The game manager goes last among its siblings.
     platform::Transform& t = transform();
     const auto& siblings = t.parent() ? t.parent()->children() : platform::World::Get().roots();
@@ -94,7 +103,9 @@ void GameManager::Validate(platform::ValidationReport& report) {
     }
 }
 
-void GameManager::Describe(platform::Fields& f) { f("_levelsData", _levelsData); }
+void GameManager::Describe(platform::Fields& f) {
+    f("_levelsData", _levelsData);
+}
 
 void GameManager::Reset() {
     isStarted = isWin = isLost = false;

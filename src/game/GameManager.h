@@ -30,7 +30,9 @@ public:
     void StartGame();
     void MakeWin();
     void MakeLost();
-    void SkipLevel();
+    // Counts a lost level as won; false (and nothing done) unless the level
+    // is lost and not skipped yet.
+    bool SkipLevel();
 
     static void PauseGame();
     static void PauseSlow01();

@@ -276,16 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    4,
                    2},
-        // A skip has no guard: each one advances.
+        // Only a lost level not yet skipped is skipped: a repeated reward
+        // must not advance progress again.
         EndingCase{"SkipTwice",
                    {E::Lost, E::Skip, E::Skip},
                    true,
                    true,
-                   {Failed(3, 1), Completed(3, 1), Completed(4, 2)},
-                   2,
+                   {Failed(3, 1), Completed(3, 1)},
                    1,
-                   5,
-                   3}),
+                   1,
+                   4,
+                   2},
+        EndingCase{"SkipAfterWin", {E::Win, E::Skip}, true, false, {Completed(3, 1)}, 1, 0, 4, 2}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameManagerTest, SkipAfterALossAdvancesAndSavesLikeAWin) {

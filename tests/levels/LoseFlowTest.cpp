@@ -1,13 +1,14 @@
 // Losing a level, headless, through the real scenes and the canvas: the
 // body falls onto a hazard, the level is lost once and its failure is
-// reported, the lose panel comes after its delay, the skip finds no video,
-// and retry plays the same level again with nothing saved.
+// reported, the lose panel comes after its delay, a skip video closed early
+// skips nothing, and retry plays the same level again with nothing saved.
 
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "TestContent.h"
+#include "ads/AdCards.h"
 #include "analytics/EventsLogger.h"
 #include "analytics/IEvent.h"
 #include "game/GameManager.h"
@@ -133,10 +134,18 @@ TEST_F(LoseFlowTest, TheBodyOnAHazardLosesOnceThenThePanelOffersRetryAndSkip) {
     EXPECT_TRUE(Shown(Panel<core::ui::PanelLose>()));
     EXPECT_FALSE(Shown(Panel<core::ui::PanelPlay>()));
 
-    // No ad network yet: the skip finds no video and nothing is skipped.
+    // The skip plays the rewarded video; closed before its end it pays
+    // nothing, and the lose panel is back with the game as it was.
     ASSERT_TRUE(levels::ClickButton(rt, "skipButton"));
     rt.RunFrames(60);
-    EXPECT_EQ(sink.reports.back(), "RewardedVideo ad_on_level_failed not_available");
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    ASSERT_TRUE(testing_support::CloseAdCard(rt));
+    rt.RunFrames(2);
+    EXPECT_EQ(std::vector<std::string>(sink.reports.end() - 3, sink.reports.end()),
+              (std::vector<std::string>{"RewardedVideo ad_on_level_failed success",
+                                        "RewardedVideo ad_on_level_failed start",
+                                        "RewardedVideo ad_on_level_failed canceled"}));
+    EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_TRUE(Shown(Panel<core::ui::PanelLose>()));
     EXPECT_FALSE(GameManager::isWin);
 
@@ -154,7 +163,7 @@ TEST_F(LoseFlowTest, TheBodyOnAHazardLosesOnceThenThePanelOffersRetryAndSkip) {
     EXPECT_EQ(PlayerData::gameManager->levelsData()->playerLevel(), 1);
     EXPECT_EQ(core::level::LevelsManager::LevelTriesCount, 1);
     EXPECT_FALSE(data.Exists(testing_support::kProgressSaveFile));
-    EXPECT_EQ(sink.reports.size(), 3u) << "nothing more reported";
+    EXPECT_EQ(sink.reports.size(), 5u) << "nothing more reported";
 }
 
 }  // namespace
