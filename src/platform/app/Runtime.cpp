@@ -52,7 +52,13 @@ Runtime::Runtime(Options options)
     hooks_.visibility = [this] { Visibility::Update(world_); };
 }
 
+Event<>& Runtime::BeforeShutdown() {
+    static Event<> e;
+    return e;
+}
+
 Runtime::~Runtime() {
+    BeforeShutdown().Invoke();
     if (options_.logToFile) Log::SetFile("");
     g_runtime = nullptr;
 }
@@ -62,7 +68,9 @@ Runtime& Runtime::Get() {
     return *g_runtime;
 }
 
-bool Runtime::Exists() { return g_runtime != nullptr; }
+bool Runtime::Exists() {
+    return g_runtime != nullptr;
+}
 
 bool Runtime::Start(const std::string& firstScene) {
     const std::string name = firstScene.empty() ? content_.project().firstScene : firstScene;
@@ -151,7 +159,8 @@ void Runtime::Frame(float seconds) {
 }
 
 void Runtime::RunFrames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
+    for (int i = 0; i < count; ++i)
+        Frame();
 }
 
 bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames) {
