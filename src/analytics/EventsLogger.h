@@ -13,7 +13,7 @@
 namespace apps {
 
 class EventsLogger {
-public:
+  public:
     EventsLogger() = delete;
 
     static bool isHasLoggers();
@@ -45,7 +45,7 @@ public:
     // Empties the registry; registered with the static-state reset for tests.
     static void Reset();
 
-private:
+  private:
     template <class Call>
     static void FanOut(const Call& call);
 

@@ -5,7 +5,7 @@
 namespace apps {
 
 class IApplication {
-public:
+  public:
     virtual ~IApplication() = default;
 };
 

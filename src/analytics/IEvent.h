@@ -10,7 +10,7 @@
 namespace apps {
 
 class IEvent : public IApplication {
-public:
+  public:
     // A free-form design event with a numeric value.
     virtual void CustomEvent(const std::string& eventName, float value) = 0;
     virtual void SessionEvent(const std::string& sessionName, SessionStatue statue) = 0;

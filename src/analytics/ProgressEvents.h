@@ -6,7 +6,7 @@
 namespace apps {
 
 class ProgressEvents {
-public:
+  public:
     ProgressEvents() = delete;
 
     static void OnLevelStarted(int playerLevel, int idLevel);

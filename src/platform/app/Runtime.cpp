@@ -68,9 +68,7 @@ Runtime& Runtime::Get() {
     return *g_runtime;
 }
 
-bool Runtime::Exists() {
-    return g_runtime != nullptr;
-}
+bool Runtime::Exists() { return g_runtime != nullptr; }
 
 bool Runtime::Start(const std::string& firstScene) {
     const std::string name = firstScene.empty() ? content_.project().firstScene : firstScene;
@@ -159,8 +157,7 @@ void Runtime::Frame(float seconds) {
 }
 
 void Runtime::RunFrames(int count) {
-    for (int i = 0; i < count; ++i)
-        Frame();
+    for (int i = 0; i < count; ++i) Frame();
 }
 
 bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames) {

@@ -33,9 +33,9 @@ public:
     // Subsystems that plug into the frame (physics, ropes, rendering...).
     struct Hooks {
         std::function<void()> pollInput;
-        std::function<void()> ropes;     // before each physics step
-        std::function<void()> physics;   // one fixed step
-        std::function<void()> contacts;  // contact reports after the step
+        std::function<void()> ropes;      // before each physics step
+        std::function<void()> physics;    // one fixed step
+        std::function<void()> contacts;   // contact reports after the step
         std::function<void()> visibility;
         std::function<void()> render;
     };
