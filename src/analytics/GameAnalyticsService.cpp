@@ -1,5 +1,9 @@
 #include "analytics/GameAnalyticsService.h"
 
+#include <charconv>
+
+#include <fmt/format.h>
+
 namespace apps {
 
 GameAnalyticsService::GameAnalyticsService(std::filesystem::path file, std::string sessionId,
@@ -14,7 +18,14 @@ void GameAnalyticsService::Initialize() {
 
 void GameAnalyticsService::NewDesignEvent(const std::string& eventId, std::optional<float> value) {
     AnalyticsFields fields{{"event_id", eventId}};
-    if (value) fields.emplace_back("value", static_cast<double>(*value));
+    // The float's shortest decimal form, so 0.99 is written 0.99 and not as
+    // the double nearest to the float.
+    if (value) {
+        const std::string text = fmt::format("{}", *value);
+        double shortest = *value;
+        std::from_chars(text.data(), text.data() + text.size(), shortest);
+        fields.emplace_back("value", shortest);
+    }
     log_.Append("design", std::move(fields));
 }
 

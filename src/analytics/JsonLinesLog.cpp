@@ -94,6 +94,10 @@ void JsonLinesLog::Flush() {
 
 void JsonLinesLog::FlushAndWait() {
     Flush();
+    WaitIdle();
+}
+
+void JsonLinesLog::WaitIdle() {
     {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return pending_.empty() && !writing_; });

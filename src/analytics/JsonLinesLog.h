@@ -48,7 +48,10 @@ public:
     void Append(std::string event, AnalyticsFields fields);
     // Main thread. Hands the buffer to the worker and returns at once.
     void Flush();
-    // Flushes and waits until the worker has written everything handed to it.
+    // Waits until the worker has written everything handed to it; what is
+    // still buffered stays buffered.
+    void WaitIdle();
+    // Flush, then WaitIdle.
     void FlushAndWait();
 
     const std::filesystem::path& file() const { return file_; }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
@@ -113,13 +114,14 @@ std::string CommandName(unsigned command) {
     }
 }
 
-// "`gloop` and `gloop verify-levels`"
+// "`gloop` and `gloop verify-levels`", "`gloop`, `gloop verify-levels` and `gloop report`"
 std::string CommandNames(unsigned commands) {
+    std::vector<std::string> names;
+    for (unsigned c : {kPlay, kValidate, kVerify, kReport})
+        if (commands & c) names.push_back(CommandName(c));
     std::string out;
-    for (unsigned c : {kPlay, kValidate, kVerify, kReport}) {
-        if (!(commands & c)) continue;
-        out += (out.empty() ? "" : " and ") + CommandName(c);
-    }
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     return out;
 }
 
