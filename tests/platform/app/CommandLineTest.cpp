@@ -157,7 +157,8 @@ TEST(CommandLineTest, AnOptionOfAnotherCommandIsRefusedByName) {
         {{"report", "--headless"},
          "gloop: --headless is not an option of `gloop report`, only of `gloop`\n"},
         // The page is the report's alone.
-        {{"--html", "r.html"}, "gloop: --html is not an option of `gloop`, only of `gloop report`\n"},
+        {{"--html", "r.html"},
+         "gloop: --html is not an option of `gloop`, only of `gloop report`\n"},
         {{"verify-levels", "--html", "r.html"},
          "gloop: --html is not an option of `gloop verify-levels`, only of `gloop report`\n"},
         {{"verify-levels", "--frames", "3"},
