@@ -215,7 +215,8 @@ double LevelReport::MedianWinSeconds() const {
 std::vector<fs::path> FindAnalyticsFolders(const fs::path& dataDir) {
     std::vector<fs::path> folders;
     std::error_code ec;
-    if (fs::is_directory(dataDir / kFolderName, ec)) folders.push_back(dataDir / kFolderName);
+    if (fs::is_directory(fs::symlink_status(dataDir / kFolderName, ec)))
+        folders.push_back(dataDir / kFolderName);
     fs::recursive_directory_iterator it(dataDir, fs::directory_options::skip_permission_denied, ec);
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         if (it->is_symlink(ec) || !it->is_directory(ec)) continue;
