@@ -185,7 +185,8 @@ std::string Footer(const AnalyticsReport& report) {
 std::string BarChart(const LevelReport& r, int scale) {
     constexpr int kLabel = 130, kBar = 320, kRow = 22, kHeight = 16;
     std::string svg = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" role=\"img\">",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" role=\"img\" "
+        "font-family=\"DejaVu Sans, sans-serif\">",
         kLabel + kBar + 50, kRow * static_cast<int>(kColumns.size()) + 4);
     int y = 2;
     for (const Column& c : kColumns) {
@@ -292,8 +293,11 @@ std::string ReportHtml(const AnalyticsReport& report, const std::string& title) 
     }
     html += "</table>\n";
     for (const auto& [level, r] : report.levels) {
-        html += "<div class=\"level\"><h2>" + Escaped(LevelName(level)) + "</h2>" +
-                BarChart(r, scale) + "</div>\n";
+        const double median = r.MedianWinSeconds();
+        const std::string heading =
+            LevelName(level) + (median < 0 ? "" : ", median win " + Seconds(median));
+        html += "<div class=\"level\"><h2>" + Escaped(heading) + "</h2>" + BarChart(r, scale) +
+                "</div>\n";
     }
     html += "<p>" + Escaped(Footer(report)) + "</p>\n</body>\n</html>\n";
     return html;
