@@ -34,6 +34,7 @@ struct Running {
 };
 
 std::unique_ptr<Running> s_running;
+bool s_installed = false;
 
 void OnFirstSceneLoaded() {
     AnalyticsSinks::Start(platform::DataDirectory::Path());
@@ -45,11 +46,17 @@ platform::StaticReset s_reset{&AnalyticsSinks::Shutdown};
 }  // namespace
 
 void AnalyticsSinks::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    if (s_installed) return;
+    s_installed = true;
     platform::Runtime::AfterFirstSceneLoad().Add(&OnFirstSceneLoaded);
     platform::Runtime::BeforeShutdown().Add(&AnalyticsSinks::Shutdown);
+}
+
+void AnalyticsSinks::Uninstall() {
+    if (!s_installed) return;
+    s_installed = false;
+    platform::Runtime::AfterFirstSceneLoad().Remove(&OnFirstSceneLoaded);
+    platform::Runtime::BeforeShutdown().Remove(&AnalyticsSinks::Shutdown);
 }
 
 void AnalyticsSinks::Start(const std::filesystem::path& dataDir) {

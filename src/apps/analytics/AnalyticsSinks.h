@@ -17,6 +17,8 @@ public:
     // the data directory of that runtime, and shuts them down when the
     // runtime ends. Safe to call again.
     static void Install();
+    // Undoes Install (a running start is left as it is).
+    static void Uninstall();
 
     // Opens the services' files in `dataDir`/analytics with a new session id
     // and registers the sinks. Already started: the running services are

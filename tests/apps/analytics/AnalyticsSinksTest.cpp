@@ -300,4 +300,31 @@ TEST_F(AnalyticsSinksTest, StartingRegistersTheSinksOnceInTheirOrder) {
     apps::AnalyticsSinks::Shutdown();
 }
 
+// Installed, the services follow a runtime: started by its first scene in
+// its data folder, written out when it ends.
+class AnalyticsRuntimeTest : public testing_support::RuntimeTest {
+protected:
+    AnalyticsRuntimeTest() { apps::AnalyticsSinks::Install(); }
+    ~AnalyticsRuntimeTest() override { apps::AnalyticsSinks::Uninstall(); }
+};
+
+TEST_F(AnalyticsRuntimeTest, TheServicesStartWithTheFirstSceneAndWriteOutAtTheEnd) {
+    content.Write("scenes/Main.json", R"({"objects": []})");
+    apps::AnalyticsSinks::Install();  // twice: still one start per runtime
+    StartRuntime("Main");
+    ASSERT_TRUE(apps::AnalyticsSinks::isStarted());
+    EXPECT_EQ(EventsLogger::totalLoggers(), 3);
+    EXPECT_EQ(LinesWith(log, "Events is initialized"), 1);
+    // Not a level's end: it waits in memory until the run ends.
+    EventsLogger::CustomEvent("menu:store", 1);
+    runtime().RunFrames(3);
+    const std::filesystem::path file = data.path() / "analytics" / "gameanalytics.jsonl";
+    StopRuntime();
+    EXPECT_FALSE(apps::AnalyticsSinks::isStarted());
+    EXPECT_FALSE(EventsLogger::isHasLoggers());
+    EXPECT_EQ(EventLines(file), (std::vector<std::string>{
+                                    R"({"event":"initialize"})",
+                                    R"({"event":"design","event_id":"menu:store","value":1})"}));
+}
+
 }  // namespace
