@@ -1,5 +1,6 @@
 #include "analytics/GameAnalyticsService.h"
 
+#include <array>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -49,68 +50,31 @@ void GameAnalyticsService::NewAdEvent(AdAction action, AdType adType, const std:
                        {"placement", placement}});
 }
 
+namespace {
+// The service's codes are contiguous from Undefined, so a code is its name's index.
+template <class Code, size_t N>
+std::string NameOf(Code code, const std::array<const char*, N>& names) {
+    const auto index = static_cast<size_t>(code);
+    return index < N ? names[index] : names[0];
+}
+}  // namespace
+
 std::string GameAnalyticsService::ToString(ProgressionStatus value) {
-    switch (value) {
-        case ProgressionStatus::Start:
-            return "Start";
-        case ProgressionStatus::Complete:
-            return "Complete";
-        case ProgressionStatus::Fail:
-            return "Fail";
-        default:
-            return "Undefined";
-    }
+    return NameOf(value, std::array{"Undefined", "Start", "Complete", "Fail"});
 }
 
 std::string GameAnalyticsService::ToString(ErrorSeverity value) {
-    switch (value) {
-        case ErrorSeverity::Debug:
-            return "Debug";
-        case ErrorSeverity::Info:
-            return "Info";
-        case ErrorSeverity::Warning:
-            return "Warning";
-        case ErrorSeverity::Error:
-            return "Error";
-        case ErrorSeverity::Critical:
-            return "Critical";
-        default:
-            return "Undefined";
-    }
+    return NameOf(value, std::array{"Undefined", "Debug", "Info", "Warning", "Error", "Critical"});
 }
 
 std::string GameAnalyticsService::ToString(AdAction value) {
-    switch (value) {
-        case AdAction::Clicked:
-            return "Clicked";
-        case AdAction::Show:
-            return "Show";
-        case AdAction::FailedShow:
-            return "FailedShow";
-        case AdAction::RewardReceived:
-            return "RewardReceived";
-        default:
-            return "Undefined";
-    }
+    return NameOf(value,
+                  std::array{"Undefined", "Clicked", "Show", "FailedShow", "RewardReceived"});
 }
 
 std::string GameAnalyticsService::ToString(AdType value) {
-    switch (value) {
-        case AdType::Video:
-            return "Video";
-        case AdType::RewardedVideo:
-            return "RewardedVideo";
-        case AdType::Playable:
-            return "Playable";
-        case AdType::Interstitial:
-            return "Interstitial";
-        case AdType::OfferWall:
-            return "OfferWall";
-        case AdType::Banner:
-            return "Banner";
-        default:
-            return "Undefined";
-    }
+    return NameOf(value, std::array{"Undefined", "Video", "RewardedVideo", "Playable",
+                                    "Interstitial", "OfferWall", "Banner"});
 }
 
 }  // namespace apps

@@ -8,10 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsReport.h"
+#include "analytics/AnalyticsTestSupport.h"
 #include "analytics/JsonLinesLog.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using analytics_test::LinesWith;
 
 namespace fs = std::filesystem;
 using apps::JsonLinesLog;
@@ -30,13 +33,6 @@ std::vector<int> Numbers(const fs::path& file) {
     for (const std::string& line : Lines(file))
         out.push_back(nlohmann::json::parse(line).at("n"));
     return out;
-}
-
-int LinesWith(const platform::Log::Capture& log, const std::string& text) {
-    int n = 0;
-    for (const platform::Log::Line& line : log.lines())
-        n += line.text.find(text) != std::string::npos ? 1 : 0;
-    return n;
 }
 
 class JsonLinesLogTest : public testing_support::EngineTest {

@@ -18,7 +18,7 @@ public:
     void SessionEvent(const std::string& sessionName, SessionStatue statue) override;
     void ProgressEvent(ProgressionStatus status, const std::string& progression, int levelID,
                        int score) override;
-    // Not part of the sink contract: a progress report without a level id.
+    // Outside the sink contract: a progress report without a level id.
     void ProgressEvent(ProgressionStatus status, const std::string& progression, int score);
     void ErrorEvent(ErrorSeverity severity, const std::string& message) override;
     void IAPEvent(const std::string& productIAPID, float price) override;

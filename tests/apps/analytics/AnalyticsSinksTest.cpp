@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/AnalyticsTestSupport.h"
 #include "analytics/AppEventsService.h"
 #include "analytics/AppMetricaService.h"
 #include "analytics/EventsLogger.h"
@@ -21,6 +22,8 @@
 #include "support/TestSupport.h"
 
 namespace {
+
+using analytics_test::LinesWith;
 
 using apps::AdType;
 using apps::ErrorSeverity;
@@ -44,14 +47,6 @@ std::vector<std::string> EventLines(const std::filesystem::path& file) {
         out.push_back(line.dump());
     }
     return out;
-}
-
-// Log lines holding `text`.
-int LinesWith(const platform::Log::Capture& log, const std::string& text) {
-    int n = 0;
-    for (const platform::Log::Line& line : log.lines())
-        n += line.text.find(text) != std::string::npos ? 1 : 0;
-    return n;
 }
 
 // The three sinks in the bootstrap's order over services writing into a
