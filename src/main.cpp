@@ -1,11 +1,16 @@
-// gloop: plays the game, checks its content (`gloop validate`) or plays every
-// level's solution (`gloop verify-levels`).
+// gloop: plays the game, checks its content (`gloop validate`), plays every
+// level's solution (`gloop verify-levels`) or reads the analytics files back
+// (`gloop report`).
 
+#include <iostream>
 #include <string>
 
+#include "analytics/AnalyticsReport.h"
+#include "apps/analytics/AnalyticsSinks.h"
 #include "levels/VerifyLevels.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataDirectory.h"
 
 namespace {
 
@@ -31,6 +36,12 @@ int main(int argc, char** argv) {
     if (exit) return exitCode;
     Log::SetRunInfo(DescribeArguments(argc, argv));
     if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
+    if (cli.command == CommandLine::Command::Report)
+        return apps::RunReport(cli.dataDir.empty() ? DataDirectory::Path() : cli.dataDir,
+                               cli.reportHtml, std::cout, std::cerr);
+    // The analytics services start with each run's first scene, plays and
+    // verify-levels alike, and write out when the run ends.
+    apps::AnalyticsSinks::Install();
     if (cli.command == CommandLine::Command::VerifyLevels) {
         levels::VerifyOptions options;
         options.seed = cli.seed != 0 ? cli.seed : 1;

@@ -37,7 +37,7 @@ using Journal = std::vector<std::string>;
 // sinks, so the order across sinks is visible. `onEvent` runs after the
 // entry is written, to let a sink misbehave.
 class RecordingSink : public IEvent {
-  public:
+public:
     RecordingSink(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
 
     std::function<void()> onEvent;
@@ -67,7 +67,7 @@ class RecordingSink : public IEvent {
         Record(fmt::format("AdEvent({}, {}, {})", apps::ToString(adType), placementName, result));
     }
 
-  private:
+private:
     void Record(const std::string& what) {
         journal_.push_back(name_ + " " + what);
         if (onEvent) onEvent();
@@ -78,7 +78,7 @@ class RecordingSink : public IEvent {
 };
 
 class EventsLoggerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { platform::StaticState::ResetAll(); }
     // The registry keeps raw pointers to this fixture's sinks.
     void TearDown() override { platform::StaticState::ResetAll(); }
@@ -341,7 +341,7 @@ TEST_F(ProgressEventsTest, SendsOneProgressReportPerSinkNamedAfterThePlayerLevel
 }
 
 class EventsLoggerTypesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { platform::StaticState::ResetAll(); }
 };
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
@@ -45,11 +46,11 @@ bool ReadCount(const std::string& text, T max, T& value) {
 }
 
 // The commands, as bits of what an option applies to.
-enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4 };
+enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8 };
 
 struct Values {
     std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
-        recordAudio;
+        recordAudio, html;
     bool headless = false;
 };
 
@@ -63,16 +64,18 @@ struct OptionDef {
     unsigned commands;
     const char* help;
     const char* verifyHelp = nullptr;  // when verify-levels uses it differently
+    const char* reportHelp = nullptr;  // when report uses it differently
 };
 
 const OptionDef kOptions[] = {
     {"--content", "DIR", &Values::content, kPlay | kValidate | kVerify,
      "Content folder (default: the one built in)"},
-    {"--data-dir", "DIR", &Values::data, kPlay | kVerify,
+    {"--data-dir", "DIR", &Values::data, kPlay | kVerify | kReport,
      "Where saves and the log go (default: $GLOOP_DATA_DIR, $XDG_DATA_HOME/gloop, "
      "~/.local/share/gloop)",
      "Play each level in DIR/<level>/, emptied first and kept afterwards (default: temporary "
-     "folders, removed)"},
+     "folders, removed)",
+     "Read every analytics folder in DIR and below (default: the game's data folder)"},
     {"--headless", nullptr, nullptr, kPlay, "Run without a window, frames as fast as they go"},
     {"--frames", "N", &Values::frames, kPlay, "Stop after N frames (0: until quit)"},
     {"--seed", "N", &Values::seed, kPlay | kVerify,
@@ -94,6 +97,8 @@ const OptionDef kOptions[] = {
     {"--pictures", "DIR", &Values::pictures, kVerify,
      "Save a picture after each waiting step into this folder (with a window; "
      "SDL_VIDEODRIVER=offscreen draws without a display)"},
+    {"--html", "FILE", &Values::html, kReport,
+     "Also write the report as an HTML page with a bar chart per level"},
 };
 
 std::string CommandName(unsigned command) {
@@ -102,18 +107,21 @@ std::string CommandName(unsigned command) {
             return "`gloop validate`";
         case kVerify:
             return "`gloop verify-levels`";
+        case kReport:
+            return "`gloop report`";
         default:
             return "`gloop`";
     }
 }
 
-// "`gloop` and `gloop verify-levels`"
+// "`gloop` and `gloop verify-levels`", "`gloop`, `gloop verify-levels` and `gloop report`"
 std::string CommandNames(unsigned commands) {
+    std::vector<std::string> names;
+    for (unsigned c : {kPlay, kValidate, kVerify, kReport})
+        if (commands & c) names.push_back(CommandName(c));
     std::string out;
-    for (unsigned c : {kPlay, kValidate, kVerify}) {
-        if (!(commands & c)) continue;
-        out += (out.empty() ? "" : " and ") + CommandName(c);
-    }
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     return out;
 }
 
@@ -149,13 +157,18 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
         app.add_subcommand("validate", "Check every content file and report problems");
     CLI::App* verify = app.add_subcommand(
         "verify-levels", "Play every level's solution from a fresh save, headless");
+    CLI::App* report = app.add_subcommand(
+        "report",
+        "Print per level what the analytics files tell: starts, wins, losses, skips, ads");
     const std::pair<CLI::App*, unsigned> commands[] = {
-        {&app, kPlay}, {validate, kValidate}, {verify, kVerify}};
+        {&app, kPlay}, {validate, kValidate}, {verify, kVerify}, {report, kReport}};
     // The same option on several commands binds the same value: it may stand
     // before or after the subcommand's name.
     for (const auto& [command, bit] : commands) {
         for (const OptionDef& o : kOptions) {
-            const char* help = bit == kVerify && o.verifyHelp ? o.verifyHelp : o.help;
+            const char* help = bit == kVerify && o.verifyHelp   ? o.verifyHelp
+                               : bit == kReport && o.reportHelp ? o.reportHelp
+                                                                : o.help;
             CLI::Option* option =
                 o.typeName ? command->add_option(o.name, v.*(o.text), help)->type_name(o.typeName)
                            : command->add_flag(o.name, v.headless, help);
@@ -173,7 +186,10 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
         return cli;
     }
 
-    const unsigned command = validate->parsed() ? kValidate : verify->parsed() ? kVerify : kPlay;
+    const unsigned command = validate->parsed() ? kValidate
+                             : verify->parsed() ? kVerify
+                             : report->parsed() ? kReport
+                                                : kPlay;
     for (const auto& [given, bit] : commands) {
         for (const OptionDef& o : kOptions) {
             if (given->count(o.name) == 0 || (o.commands & command)) continue;
@@ -183,6 +199,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     }
     cli.command = command == kValidate ? Command::Validate
                   : command == kVerify ? Command::VerifyLevels
+                  : command == kReport ? Command::Report
                                        : Command::Play;
 
     const auto given = [&](const char* name) {
@@ -217,6 +234,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     cli.screenshot = v.screenshot;
     cli.verifyLevel = v.level;
     cli.verifyPictures = v.pictures;
+    cli.reportHtml = v.html;
     if (!cli.screenshot.empty() && cli.headless)
         return fail(
             "--screenshot needs a window (SDL_VIDEODRIVER=offscreen renders without a display)");

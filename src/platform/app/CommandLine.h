@@ -1,6 +1,7 @@
 #pragma once
 // The command line: `gloop [options]` plays, `gloop validate` checks content,
-// `gloop verify-levels` plays every level's solution. Each command takes the
+// `gloop verify-levels` plays every level's solution, `gloop report` tells
+// what the analytics files say per level. Each command takes the
 // options that apply to it, before or after its name, in any order.
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace platform {
 
 struct CommandLine {
-    enum class Command { Play, Validate, VerifyLevels };
+    enum class Command { Play, Validate, VerifyLevels, Report };
     Command command = Command::Play;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
@@ -31,6 +32,8 @@ struct CommandLine {
     // after each waiting step of the solutions into this folder.
     std::string verifyLevel;
     std::filesystem::path verifyPictures;
+    // report: also write the report as an HTML page here.
+    std::filesystem::path reportHtml;
 
     // Parses argv; on --help or a bad command line (an unknown option, one
     // that does not apply to the command, a number out of range, a content

@@ -52,7 +52,13 @@ Runtime::Runtime(Options options)
     hooks_.visibility = [this] { Visibility::Update(world_); };
 }
 
+Event<>& Runtime::BeforeShutdown() {
+    static Event<> e;
+    return e;
+}
+
 Runtime::~Runtime() {
+    BeforeShutdown().Invoke();
     if (options_.logToFile) Log::SetFile("");
     g_runtime = nullptr;
 }

@@ -70,6 +70,9 @@ public:
 
     // Runs once, after the first scene has loaded.
     static Event<>& AfterFirstSceneLoad();
+    // Runs when a runtime ends, before its log file closes: what the run
+    // still holds for disk is written here.
+    static Event<>& BeforeShutdown();
 
 private:
     void EndPhase();

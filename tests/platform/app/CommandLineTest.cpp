@@ -88,6 +88,7 @@ TEST(CommandLineTest, EachCommandTakesItsOptionsBeforeOrAfterItsName) {
         std::string dataDir = "";
         uint64_t seed = 0;
         std::string level = "";
+        std::string html = "";
     };
     const Case cases[] = {
         // verify-levels: content, data folder and seed, on either side.
@@ -104,6 +105,20 @@ TEST(CommandLineTest, EachCommandTakesItsOptionsBeforeOrAfterItsName) {
          "",
          7,
          "Level03"},
+        // report: the data folder to read and the page to write, on either side.
+        {{"report"}, Command::Report},
+        {{"report", "--data-dir", "runs", "--html", "r.html"},
+         Command::Report,
+         "runs",
+         0,
+         "",
+         "r.html"},
+        {{"--html", "r.html", "--data-dir", "runs", "report"},
+         Command::Report,
+         "runs",
+         0,
+         "",
+         "r.html"},
         // validate: the content folder.
         {{"validate", "--content", kContent}, Command::Validate},
         {{"--content", kContent, "validate"}, Command::Validate},
@@ -122,6 +137,7 @@ TEST(CommandLineTest, EachCommandTakesItsOptionsBeforeOrAfterItsName) {
         EXPECT_EQ(p.cli.dataDir.string(), c.dataDir);
         EXPECT_EQ(p.cli.seed, c.seed);
         EXPECT_EQ(p.cli.verifyLevel, c.level);
+        EXPECT_EQ(p.cli.reportHtml.string(), c.html);
     }
 }
 
@@ -133,8 +149,18 @@ TEST(CommandLineTest, AnOptionOfAnotherCommandIsRefusedByName) {
     const Case cases[] = {
         // After the command's name...
         {{"validate", "--data-dir", "saves"},
-         "gloop: --data-dir is not an option of `gloop validate`, only of `gloop` and `gloop "
+         "gloop: --data-dir is not an option of `gloop validate`, only of `gloop`, `gloop "
+         "verify-levels` and `gloop report`\n"},
+        {{"report", "--seed", "3"},
+         "gloop: --seed is not an option of `gloop report`, only of `gloop` and `gloop "
          "verify-levels`\n"},
+        {{"report", "--headless"},
+         "gloop: --headless is not an option of `gloop report`, only of `gloop`\n"},
+        // The page is the report's alone.
+        {{"--html", "r.html"},
+         "gloop: --html is not an option of `gloop`, only of `gloop report`\n"},
+        {{"verify-levels", "--html", "r.html"},
+         "gloop: --html is not an option of `gloop verify-levels`, only of `gloop report`\n"},
         {{"verify-levels", "--frames", "3"},
          "gloop: --frames is not an option of `gloop verify-levels`, only of `gloop`\n"},
         {{"verify-levels", "--headless"},
