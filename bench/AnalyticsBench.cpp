@@ -12,9 +12,11 @@
 #include "analytics/AppMetricaService.h"
 #include "analytics/EventsLogger.h"
 #include "analytics/ProgressEvents.h"
-#include "apps/analytics/AnalyticsSinks.h"
+#include "apps/AppsIntegration.h"
+#include "apps/AppsSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
+#include "platform/storage/DataDirectory.h"
 
 using namespace platform;
 
@@ -27,8 +29,14 @@ struct BenchFolder {
         StaticState::ResetAll();
         Log::SetEcho(false);
     }
+    // The sinks the shipped settings register (no ads), writing under `path`.
+    void Start() {
+        DataDirectory::Set(path);
+        apps::AppsSettings settings;
+        apps::AppsIntegration::Initialize(&settings);
+    }
     ~BenchFolder() {
-        apps::AnalyticsSinks::Shutdown();
+        apps::AppsIntegration::Shutdown();
         std::filesystem::remove_all(path);
     }
 };
@@ -37,7 +45,7 @@ struct BenchFolder {
 // three sinks the game registers.
 void BM_AnalyticsAdEvent(benchmark::State& state) {
     BenchFolder folder;
-    apps::AnalyticsSinks::Start(folder.path);
+    folder.Start();
     for (auto _ : state)
         apps::EventsLogger::AdEvent(apps::AdType::Interstitial, "ad_on_finish_level", "start");
 }
@@ -47,7 +55,7 @@ BENCHMARK(BM_AnalyticsAdEvent);
 // at once, which hands its buffer to the writer.
 void BM_AnalyticsLevelStart(benchmark::State& state) {
     BenchFolder folder;
-    apps::AnalyticsSinks::Start(folder.path);
+    folder.Start();
     for (auto _ : state)
         apps::ProgressEvents::OnLevelStarted(7, 6);
 }

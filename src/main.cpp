@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analytics/AnalyticsReport.h"
-#include "apps/analytics/AnalyticsSinks.h"
+#include "apps/AppsIntegration.h"
 #include "levels/VerifyLevels.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/Log.h"
@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
     if (cli.command == CommandLine::Command::Report)
         return apps::RunReport(cli.dataDir.empty() ? DataDirectory::Path() : cli.dataDir,
                                cli.reportHtml, std::cout, std::cerr);
-    // The analytics services start with each run's first scene, plays and
-    // verify-levels alike, and write out when the run ends.
-    apps::AnalyticsSinks::Install();
+    // The outside services (analytics, ads manager, app events) start from
+    // their settings with each run's first scene, plays and verify-levels
+    // alike, and write out when the run ends.
+    apps::AppsIntegration::Install();
     if (cli.command == CommandLine::Command::VerifyLevels) {
         levels::VerifyOptions options;
         options.seed = cli.seed != 0 ? cli.seed : 1;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class Fields;
+}
+
 namespace apps {
 
 enum class BannerPosition : std::int32_t {
@@ -25,6 +29,8 @@ struct ADSInfo {
     // Seconds of game time between automatic interstitials; 0 or less turns them off.
     float showInterstitialEvery = 45;
     bool useRewardedVideo = true;
+
+    void Describe(platform::Fields& f);
 };
 
 }  // namespace apps

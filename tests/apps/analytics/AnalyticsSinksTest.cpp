@@ -14,7 +14,6 @@
 #include "analytics/EventsLogger.h"
 #include "analytics/GameAnalyticsService.h"
 #include "analytics/ProgressEvents.h"
-#include "apps/analytics/AnalyticsSinks.h"
 #include "apps/analytics/AppMetricaEvents.h"
 #include "apps/analytics/EventsDebug.h"
 #include "apps/analytics/FacebookApp.h"
@@ -269,57 +268,6 @@ TEST_F(AnalyticsSinksTest, TheAppIsActivatedOnceItsServiceIsReady) {
         service.log().FlushAndWait();
         EXPECT_EQ(EventLines(file), c.lines);
     }
-}
-
-TEST_F(AnalyticsSinksTest, StartingRegistersTheSinksOnceInTheirOrder) {
-    apps::AnalyticsSinks::Start(dir.path());
-    EXPECT_EQ(EventsLogger::totalLoggers(), 3);
-    const std::string session = apps::AnalyticsSinks::sessionId();
-    EXPECT_EQ(session.size(), 16u);
-    // Again (a second runtime, a repeated start-up): nothing counted twice.
-    apps::AnalyticsSinks::Start(dir.path());
-    EXPECT_EQ(EventsLogger::totalLoggers(), 3);
-    EXPECT_NE(apps::AnalyticsSinks::sessionId(), session);
-    log.Clear();
-    apps::ProgressEvents::OnLevelStarted(1, 0);
-    apps::AnalyticsSinks::Shutdown();
-    EXPECT_FALSE(EventsLogger::isHasLoggers());
-    EXPECT_EQ(LinesWith(log, "Progress-Event"), 1);
-    const std::filesystem::path folder = dir.path() / "analytics";
-    for (const char* file : {"gameanalytics.jsonl", "appmetrica.jsonl", "facebook.jsonl"})
-        EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
-    EXPECT_EQ(EventLines(folder / "appmetrica.jsonl"),
-              std::vector<std::string>{
-                  R"({"event":"level_start","level_number":1,"level_count":"1","level_loop":0})"});
-    // Shut down twice, or never started: nothing happens.
-    apps::AnalyticsSinks::Shutdown();
-}
-
-// Installed, the services follow a runtime: started by its first scene in
-// its data folder, written out when it ends.
-class AnalyticsRuntimeTest : public testing_support::RuntimeTest {
-protected:
-    AnalyticsRuntimeTest() { apps::AnalyticsSinks::Install(); }
-    ~AnalyticsRuntimeTest() override { apps::AnalyticsSinks::Uninstall(); }
-};
-
-TEST_F(AnalyticsRuntimeTest, TheServicesStartWithTheFirstSceneAndWriteOutAtTheEnd) {
-    content.Write("scenes/Main.json", R"({"objects": []})");
-    apps::AnalyticsSinks::Install();  // twice: still one start per runtime
-    StartRuntime("Main");
-    ASSERT_TRUE(apps::AnalyticsSinks::isStarted());
-    EXPECT_EQ(EventsLogger::totalLoggers(), 3);
-    EXPECT_EQ(LinesWith(log, "Events is initialized"), 1);
-    // Not a level's end: it waits in memory until the run ends.
-    EventsLogger::CustomEvent("menu:store", 1);
-    runtime().RunFrames(3);
-    const std::filesystem::path file = data.path() / "analytics" / "gameanalytics.jsonl";
-    StopRuntime();
-    EXPECT_FALSE(apps::AnalyticsSinks::isStarted());
-    EXPECT_FALSE(EventsLogger::isHasLoggers());
-    EXPECT_EQ(EventLines(file), (std::vector<std::string>{
-                                    R"({"event":"initialize"})",
-                                    R"({"event":"design","event_id":"menu:store","value":1})"}));
 }
 
 }  // namespace
