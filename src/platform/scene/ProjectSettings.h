@@ -22,8 +22,9 @@ struct PhysicsSettings {
     int maxStepsPerFrame = 8;
 
     void Describe(Fields& f) {
-        f("fixedDeltaTime", fixedDeltaTime)("gravity", gravity)("queriesHitTriggers", queriesHitTriggers)(
-            "substeps", substeps)("maxStepsPerFrame", maxStepsPerFrame);
+        f("fixedDeltaTime", fixedDeltaTime)("gravity", gravity)(
+            "queriesHitTriggers", queriesHitTriggers)("substeps", substeps)("maxStepsPerFrame",
+                                                                            maxStepsPerFrame);
     }
 };
 
@@ -42,16 +43,19 @@ struct ScreenSettings {
 
 class ProjectSettings {
 public:
-    std::vector<std::string> layers;               // 32 names, "" for unused
-    std::vector<std::string> tags;                 // every tag a scene object may carry
+    std::vector<std::string> layers;                          // 32 names, "" for unused
+    std::vector<std::string> tags;                            // every tag a scene object may carry
     std::vector<std::vector<std::string>> ignoredLayerPairs;  // layers that never collide
     PhysicsSettings physics;
     ScreenSettings screen;
     std::string firstScene = "Main";
+    // The scenes by build index, for loads by number.
+    std::vector<std::string> buildScenes;
 
     void Describe(Fields& f) {
-        f("layers", layers)("tags", tags)("ignoredLayerPairs", ignoredLayerPairs)("physics", physics)(
-            "screen", screen)("firstScene", firstScene);
+        f("layers", layers)("tags", tags)("ignoredLayerPairs", ignoredLayerPairs)(
+            "physics", physics)("screen", screen)("firstScene", firstScene)("buildScenes",
+                                                                            buildScenes);
     }
 
     // Reads the file's values and checks them; problems go to `problems`.
@@ -60,7 +64,9 @@ public:
     void Apply() const;
 
     // Row `layer` of the collision matrix: the layers it collides with.
-    uint32_t CollisionMask(int layer) const { return layer >= 0 && layer < 32 ? matrix_[layer] : 0; }
+    uint32_t CollisionMask(int layer) const {
+        return layer >= 0 && layer < 32 ? matrix_[layer] : 0;
+    }
     bool HasTag(std::string_view tag) const;
 
 private:
