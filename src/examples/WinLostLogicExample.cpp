@@ -5,10 +5,13 @@
 #include "platform/core/Fields.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/UiEvent.h"
 
 namespace examples {
 
 GLOOP_REGISTER(WinLostLogicExample, "examples.WinLostLogicExample");
+// The examples scene starts its game from a button: the points only count in play.
+GLOOP_UI_ACTION(::GameManager, StartGame);
 
 void WinLostLogicExample::Describe(platform::Fields& f) {
     f("_gameManager", _gameManager)("_cube", _cube)("_winPoint", _winPoint)("_lostPoint",
