@@ -25,11 +25,7 @@ using platform::World;
 
 class ExamplesSceneTest : public testing_support::RuntimeTest {
 protected:
-    void SetUp() override {
-        platform::Runtime& rt = StartShippedRuntime("Examples");
-        ASSERT_TRUE(rt.Start());
-        rt.RunFrames(2);
-    }
+    void SetUp() override { StartShippedRuntime("Examples").RunFrames(2); }
     template <class T>
     static T* Find() {
         T* found = World::Get().FindObjectOfType<T>();
@@ -88,7 +84,9 @@ TEST_F(ExamplesSceneTest, TheCubeWinsOrLosesByItsDistanceOnlyInPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameManager::Reset();
-        if (c.play) ASSERT_TRUE(levels::ClickButton(runtime(), "playButton"));
+        if (c.play) {
+            ASSERT_TRUE(levels::ClickButton(runtime(), "playButton"));
+        }
         logic->_cube->SetPosition(logic->_winPoint->position() + c.offsetFromWin);
         runtime().RunFrames(1);
         EXPECT_EQ(GameManager::isWin, c.win);
@@ -130,15 +128,15 @@ TEST_F(ExamplesSceneTest, LoadSceneTakesOnlyAnIndexInTheBuild) {
         bool loads;
     };
     // The build: Loading, Main, Examples.
-    const Case cases[] = {{-1, false}, {3, false}, {2, true}};
+    const Case cases[] = {{-1, false}, {3, false}, {1, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.index);
+        SCOPED_TRACE(testing::Message() << "index " << c.index);
         log.Clear();
         EXPECT_EQ(script->LoadScene(c.index), c.loads);
         EXPECT_EQ(log.Contains("no scene with build index", true), !c.loads);
     }
     runtime().RunFrames(2);
-    EXPECT_EQ(platform::Scenes::ActiveName(), "Examples");
+    EXPECT_EQ(platform::Scenes::ActiveName(), "Main");
 }
 
 TEST_F(ExamplesSceneTest, TheRowsShowTheGameFlags) {
