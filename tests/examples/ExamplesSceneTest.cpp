@@ -7,6 +7,7 @@
 
 #include "cameras/VirtualCamerasManager.h"
 #include "examples/AddCoinsExample.h"
+#include "examples/DragingExample.h"
 #include "examples/ExampleScript.h"
 #include "examples/ScreenShowExample.h"
 #include "examples/SwitchCamerasExample.h"
@@ -14,7 +15,9 @@
 #include "game/GameDelegate.h"
 #include "game/GameManager.h"
 #include "levels/VerifyLevels.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/ScriptedPointer.h"
 #include "platform/scene/SceneManager.h"
 #include "store/CoinsData.h"
 #include "support/TestSupport.h"
@@ -92,6 +95,35 @@ TEST_F(ExamplesSceneTest, TheCubeWinsOrLosesByItsDistanceOnlyInPlay) {
         EXPECT_EQ(GameManager::isWin, c.win);
         EXPECT_EQ(GameManager::isLost, c.lost);
     }
+}
+
+TEST_F(ExamplesSceneTest, TheCubeShowsWhileDraggedAndFollowsThePointerOnThePlane) {
+    auto* drag = Find<examples::DragingExample>();
+    ASSERT_TRUE(drag && drag->_cube);
+    platform::SceneObject& cube = *drag->_cube;
+    ASSERT_FALSE(cube.activeSelf());
+    platform::Screen::width = 540;
+    platform::Screen::height = 960;
+    platform::ScriptedPointer pointer;
+    pointer.Attach(runtime());
+    // Above the buttons (screen y counts from the bottom), where the canvas
+    // does not take the pointer.
+    pointer.Press(0, {200, 700}).Move(1, {230, 700}).Move(2, {260, 750}).Move(3, {320, 800});
+    pointer.Release(4, {320, 800});
+    runtime().Frame();
+    EXPECT_FALSE(cube.activeSelf()) << "a press alone is no drag";
+    runtime().Frame();
+    runtime().Frame();
+    ASSERT_TRUE(cube.activeSelf());
+    const platform::Vector3 first = cube.transform().position();
+    EXPECT_NEAR(first.z, 0, 1e-3) << "on the working plane";
+    runtime().Frame();
+    const platform::Vector3 second = cube.transform().position();
+    EXPECT_GT(second.y, first.y) << "up the screen is up the plane";
+    EXPECT_NEAR(second.z, 0, 1e-3);
+    runtime().Frame();
+    EXPECT_FALSE(cube.activeSelf()) << "hidden at the release";
+    pointer.Detach();
 }
 
 TEST_F(ExamplesSceneTest, ValidateFindsTheGameManager) {
