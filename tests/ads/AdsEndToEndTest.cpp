@@ -19,9 +19,14 @@
 #include "levels/VerifyLevels.h"
 #include "platform/core/Time.h"
 #include "player/GameCore.h"
+#include "support/ShippedPlay.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using testing_support::CurrentId;
+using testing_support::Placed;
+using testing_support::RunSeconds;
 
 using platform::Runtime;
 using platform::Time;
@@ -56,17 +61,6 @@ protected:
         EXPECT_TRUE(rt.RunUntil(Placed, 600));
         rt.RunFrames(90);
         return rt;
-    }
-    static bool Placed() {
-        return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-               !PlayerData::switchingLevel && core::level::LevelsManager::currentLevel() &&
-               !GameManager::isFinished();
-    }
-    static int CurrentId() {
-        return core::level::LevelsManager::currentLevel()->levelContainer().levelInfo->idLevel();
-    }
-    void RunSeconds(Runtime& rt, float seconds) {
-        rt.RunFrames(static_cast<int>(seconds * 60) + 1);
     }
 
     Reports reports;

@@ -18,9 +18,14 @@
 #include "levels/LevelsManager.h"
 #include "levels/VerifyLevels.h"
 #include "player/GameCore.h"
+#include "support/ShippedPlay.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using testing_support::CurrentId;
+using testing_support::Placed;
+using testing_support::RunSeconds;
 
 using platform::Runtime;
 using CardKind = platform::services::HouseAdNetwork::CardKind;
@@ -31,17 +36,6 @@ protected:
     ~SkipEndToEndTest() override {
         StopRuntime();
         apps::AppsIntegration::Uninstall();
-    }
-    static bool Placed() {
-        return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-               !PlayerData::switchingLevel && core::level::LevelsManager::currentLevel() &&
-               !GameManager::isFinished();
-    }
-    static int CurrentId() {
-        return core::level::LevelsManager::currentLevel()->levelContainer().levelInfo->idLevel();
-    }
-    static void RunSeconds(Runtime& rt, float seconds) {
-        rt.RunFrames(static_cast<int>(seconds * 60) + 1);
     }
 };
 
