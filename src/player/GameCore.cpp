@@ -17,11 +17,14 @@
 #include "platform/rope/Solver.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/core/StaticState.h"
 #include "platform/storage/StoredSettings.h"
 #include "player/BallMover.h"
 #include "store/CharacterLook.h"
 
 using platform::Vector3;
+
+static platform::StaticReset s_reset{[] { GameCore::onLastBallHeld.Clear(); }};
 
 void GameCore::Awake() {
     PlayerData::gameCore = this;
@@ -58,6 +61,7 @@ void GameCore::PlayerInput() {
     if (!ball) return;
     if (ball->PlayerBall() && CheckStickedBalls() <= 1 && ball->currentState() == BallState::Sticked) {
         _pickedBall.reset();  // the last one holding on stays
+        onLastBallHeld.Invoke(ball);
         return;
     }
     if (ball->currentState() != BallState::Finish && ball->currentState() != BallState::Recovering)
