@@ -355,6 +355,9 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
             player.Detach();
             rt.RunFrames(static_cast<int>((settings->timeAndShowWinLosePanel + 0.5f) / kFrame));
             pictures->Take(rt, v.solution + "-panel");
+            // Once its own animations (count, stars) have played out.
+            rt.RunFrames(static_cast<int>(2.5f / kFrame));
+            pictures->Take(rt, v.solution + "-panel-settled");
         }
     }
     v.coins = coins.count;
