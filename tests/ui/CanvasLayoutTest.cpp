@@ -82,6 +82,9 @@ TEST_F(CanvasLayoutTest, EveryPanelFitsAndKeepsItsWidgetsApartInAnyWindowShape) 
                             r.max().x <= back.max().x && r.max().y <= back.max().y)
                     << name << " is not on the card";
             }
+            // ... and keeps clear of the buttons above it.
+            for (const char* name : {"menuStoreButton", "settingsButton", "menuCoins"})
+                EXPECT_FALSE(Overlap(back, RectOf(name))) << name << " is on the card";
         }
         Click("startButton");
         ASSERT_EQ(shown(), "play");

@@ -75,11 +75,12 @@ protected:
                 coinRefs += fmt::format(R"({}{{"ref": "coin{}"}})", c ? ", " : "", c);
                 coinObjects += fmt::format(R"(, {{"id": "coin{}", "parent": "level"}})", c);
             }
-            content.Write(fmt::format("templates/L{}.json", i), fmt::format(R"({{"objects": [
+            content.Write(fmt::format("templates/L{}.json", i),
+                          fmt::format(R"({{"objects": [
                 {{"id": "level", "components": [{{"type": "core.level.GameLevel",
                   "_levelContainer": {{"levelInfo": {{"asset": "assets/L{}.json"}}}}, "_levelSize": 5,
                   "_coinsGO": [{}]}}]}}{}]}})",
-                                                                            i, coinRefs, coinObjects));
+                                      i, coinRefs, coinObjects));
             content.Write(fmt::format("assets/L{}.json", i),
                           fmt::format(R"({{"type": "LevelInfoSO", "_idLevel": {},
                 "_levelPrefab": {{"template": "templates/L{}.json"}}}})",

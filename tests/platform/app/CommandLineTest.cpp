@@ -328,7 +328,8 @@ TEST(CommandLineWindowTest, TheWindowSizeIsWidthByHeightInPixels) {
     // Content checks have nothing to show.
     const Parsed validate = Parse({"validate", "--window", "960x540"});
     EXPECT_TRUE(validate.exit);
-    EXPECT_NE(validate.err.find("--window is not an option of `gloop validate`"), std::string::npos);
+    EXPECT_NE(validate.err.find("--window is not an option of `gloop validate`"),
+              std::string::npos);
 }
 
 }  // namespace
