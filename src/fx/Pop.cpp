@@ -28,6 +28,7 @@ Pop* Pop::Take(platform::SceneObject& thing) {
 
 float Pop::FactorAt(float seconds) const {
     if (seconds <= 0) return 1;
+    if (seconds >= growSeconds + shrinkSeconds) return 0;
     if (seconds < growSeconds) return 1 + (peak - 1) * seconds / growSeconds;
     const float t = (seconds - growSeconds) / shrinkSeconds;
     if (t >= 1) return 0;
