@@ -38,8 +38,13 @@ void WorldFeedback::OnMoment(const FeedbackMoment& moment) {
             if (moment.source)
                 if (BlobScaler* blob = moment.source->GetComponent<BlobScaler>())
                     blob->Squash(_stickSquash);
-            if (platform::Template* burst = _stickBurst.get())
-                platform::Instantiate(burst, moment.position, platform::IdentityRotation());
+            if (platform::Template* burst = _stickBurst.get()) {
+                // Thrown from the ball's face towards the camera, not from inside it.
+                Vector3 at = moment.position;
+                if (const platform::Camera* camera = platform::Camera::main())
+                    at -= camera->transform().forward() * _burstForward;
+                platform::Instantiate(burst, at, platform::IdentityRotation());
+            }
             break;
         case FeedbackKind::CoinCollected:
             // The coin itself goes this step; its look stays for the pop.
@@ -68,7 +73,8 @@ void WorldFeedback::OnLose() {
 
 void WorldFeedback::Describe(platform::Fields& f) {
     f("_stickBurst", _stickBurst)("_confetti", _confetti)("_stickSquash", _stickSquash)(
-        "_confettiDistance", _confettiDistance)("_confettiDrop", _confettiDrop);
+        "_burstForward", _burstForward)("_confettiDistance", _confettiDistance)("_confettiDrop",
+                                                                                _confettiDrop);
 }
 
 void WorldFeedback::Validate(platform::ValidationReport& report) {

@@ -33,6 +33,8 @@ private:
     platform::Ref<platform::Template> _confetti;
     // The spring kick a sticking ball's look gets (BlobScaler::Squash).
     float _stickSquash = 9;
+    // Units towards the camera the burst starts from the ball's centre.
+    float _burstForward = 0.3f;
     // Units in front of the camera the confetti is thrown from, and below
     // the view's centre, so it rises into view and rains down.
     float _confettiDistance = 8;

@@ -122,7 +122,8 @@ TEST_F(FeedbackEffectsTest, AStickInPlaySquashesTheBallAndThrowsABurstThere) {
         EXPECT_EQ(blob->padScaleSpeed > 0, c.effects);
         if (!c.effects) continue;
         for (const ParticleSystem* p : World::Get().FindObjectsOfType<ParticleSystem>())
-            EXPECT_NEAR(glm::distance(p->transform().position(), Vector3(1, 2, 0)), 0, 1e-5f);
+            // At the ball, a little towards the camera (which looks along +z).
+            EXPECT_NEAR(glm::distance(p->transform().position(), Vector3(1, 2, -0.3f)), 0, 1e-5f);
         // The look widens, then springs back to where the wall holds it.
         float widest = 1;
         for (int i = 0; i < 60; ++i) {
