@@ -172,8 +172,9 @@ void EndBackInSphere(std::vector<Vector3>& path, const Vector3& center, float de
 
 void TubeMesh::EndInSphere(std::vector<Vector3>& path, bool atStart, const Vector3& center,
                            float radius, float tubeRadius) {
-    // Deep enough that the end ring's rim is inside the surface too.
-    const float depth = std::sqrt(std::max(radius * radius - tubeRadius * tubeRadius, 0.0f));
+    // Deep enough that the end ring's rim is inside the surface too, however
+    // the ring is turned (a bent end's ring leans across the radius).
+    const float depth = std::max(radius - tubeRadius, 0.0f);
     if (!atStart) {
         EndBackInSphere(path, center, depth);
         return;

@@ -31,8 +31,8 @@ struct TubeMesh {
 
     // Ends the path at the front (`atStart`) or back on the sphere around
     // `center`, so a tube of `tubeRadius` closes inside it: points within
-    // the sphere go and the crossing becomes the end, placed deep enough that
-    // the end ring stays inside the surface. An end outside the sphere is
+    // the sphere go and the crossing becomes the end, placed the tube's radius
+    // deep, so the end ring stays inside the surface however it leans. An end outside the sphere is
     // first carried to the centre, so the tube always meets the ball. A path
     // that lies wholly inside is left with at most one point (no tube).
     static void EndInSphere(std::vector<Vector3>& path, bool atStart, const Vector3& center,

@@ -150,7 +150,7 @@ TEST(TubeMeshTest, EndsAreCutWhereThePathEntersTheSphere) {
         size_t size;  // what is left
         Vector3 end;  // the new end
     };
-    // Tube radius 0.3 in a ball of radius 0.5: the end ring sits 0.4 from the centre.
+    // Tube radius 0.1 in a ball of radius 0.5: the end ring sits 0.4 from the centre.
     const Case cases[] = {
         {"back inside",
          {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2.2f, 0, 0}},
@@ -177,7 +177,7 @@ TEST(TubeMeshTest, EndsAreCutWhereThePathEntersTheSphere) {
         {"end short of the ball", {{0, 0, 0}, {1, 0, 0}}, false, {2, 0, 0}, 0.5f, 3, {1.6f, 0, 0}},
         {"end beside the ball", {{0, 0, 0}, {1, 0, 0}}, false, {1, 1, 0}, 0.5f, 3, {1, 0.6f, 0}},
         // A ball thinner than the tube: the end goes to its centre.
-        {"thin ball", {{0, 0, 0}, {1, 0, 0}}, false, {1, 0, 0}, 0.2f, 2, {1, 0, 0}},
+        {"thin ball", {{0, 0, 0}, {1, 0, 0}}, false, {1, 0, 0}, 0.08f, 2, {1, 0, 0}},
         // All within the ball: nothing is left to draw.
         {"wholly inside",
          {{0, 0, 0}, {0.1f, 0, 0}, {0.2f, 0, 0}},
@@ -191,7 +191,7 @@ TEST(TubeMeshTest, EndsAreCutWhereThePathEntersTheSphere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Vector3> path = c.path;
-        TubeMesh::EndInSphere(path, c.atStart, c.center, c.radius, 0.3f);
+        TubeMesh::EndInSphere(path, c.atStart, c.center, c.radius, 0.1f);
         ASSERT_EQ(path.size(), c.size);
         for (const Vector3& p : path)
             ASSERT_TRUE(Finite(p));
@@ -215,9 +215,8 @@ TEST(TubeMeshTest, ACutAndSmoothedRopeEndsAtTheCutsAndBuildsCleanly) {
     TubeMesh::EndInSphere(path, true, {0, 0, 0}, 0.5f, 0.06f);
     TubeMesh::EndInSphere(path, false, {2, 0, 0}, 0.25f, 0.06f);
     const Vector3 start = path.front(), end = path.back();
-    EXPECT_NEAR(glm::length(start), std::sqrt(0.5f * 0.5f - 0.06f * 0.06f), 1e-5f);
-    EXPECT_NEAR(glm::distance(end, Vector3(2, 0, 0)), std::sqrt(0.25f * 0.25f - 0.06f * 0.06f),
-                1e-5f);
+    EXPECT_NEAR(glm::length(start), 0.5f - 0.06f, 1e-5f);
+    EXPECT_NEAR(glm::distance(end, Vector3(2, 0, 0)), 0.25f - 0.06f, 1e-5f);
     std::vector<Vector3> smooth;
     TubeMesh::SmoothPath(path, 3, smooth);
     EXPECT_EQ(smooth.front(), start);
