@@ -198,9 +198,10 @@ TEST(TubeMeshTest, EndsAreCutWhereThePathEntersTheSphere) {
         const Vector3 end = c.atStart ? path.front() : path.back();
         EXPECT_NEAR(glm::distance(end, c.end), 0, 1e-5f) << end.x << " " << end.y;
         // The other end is where it was.
-        if (path.size() >= 2)
+        if (path.size() >= 2) {
             EXPECT_EQ(c.atStart ? path.back() : path.front(),
                       c.atStart ? c.path.back() : c.path.front());
+        }
     }
     std::vector<Vector3> none;
     TubeMesh::EndInSphere(none, false, {0, 0, 0}, 1, 0.1f);
