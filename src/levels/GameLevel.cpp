@@ -21,7 +21,9 @@ using platform::Time;
 namespace core::level {
 
 namespace {
-float Lerp(float a, float b, float s) { return a + (b - a) * std::clamp(s, 0.0f, 1.0f); }
+float Lerp(float a, float b, float s) {
+    return a + (b - a) * std::clamp(s, 0.0f, 1.0f);
+}
 }  // namespace
 
 void GameLevel::Awake() {
@@ -33,7 +35,9 @@ void GameLevel::Awake() {
     StartRoutine(ShowSequence());
 }
 
-void GameLevel::ShowLevel() { StartRoutine(ShowSequence()); }
+void GameLevel::ShowLevel() {
+    StartRoutine(ShowSequence());
+}
 
 void GameLevel::HideLevel() {
     PlayerData::switchingLevel = true;
@@ -47,7 +51,12 @@ LevelContainer GameLevel::Initialize(LevelsManager* manager, SceneContainer cont
 }
 
 float GameLevel::TargetFieldOfView() const {
-    const float aspect = static_cast<float>(platform::Screen::height) / static_cast<float>(std::max(1, platform::Screen::width));
+    // The view keeps the level's width on portrait screens; a window wider than
+    // 9:16 keeps the 9:16 height instead, or a landscape window would show a
+    // thin slice of a level built upright (11 degrees at 960x540).
+    const float aspect =
+        std::max(16.0f / 9.0f, static_cast<float>(platform::Screen::height) /
+                                   static_cast<float>(std::max(1, platform::Screen::width)));
     return aspect * 35 * std::sqrt(_levelSize / 5) * 0.5625f;
 }
 
@@ -61,7 +70,8 @@ platform::Routine GameLevel::ShowSequence() {
     _currentZ = transform().position().z;
     const float startZ = _currentZ;
     const float F = TargetFieldOfView();
-    if (platform::Camera* cam = _cam.get()) cam->fieldOfView = PlayerData::lastFov != 0 ? PlayerData::lastFov : F;
+    if (platform::Camera* cam = _cam.get())
+        cam->fieldOfView = PlayerData::lastFov != 0 ? PlayerData::lastFov : F;
     const float Z = startZ - PlayerData::nextLevelOffsetZ;
     co_await platform::RealSeconds{0.5f};
     for (float t = 0; t < 1;) {
@@ -88,7 +98,8 @@ platform::Routine GameLevel::ShowSequence() {
         for (const auto& coin : _coinsGO) {
             if (!coin) continue;
             if (platform::Template* poof = _poofSFX.get())
-                platform::Instantiate(poof, coin->transform().position() + platform::Vector3(0, 0.5f, 0),
+                platform::Instantiate(poof,
+                                      coin->transform().position() + platform::Vector3(0, 0.5f, 0),
                                       platform::IdentityRotation());
             coin->SetActive(true);
             co_await platform::RealSeconds{0.1f};
@@ -113,8 +124,9 @@ platform::Routine GameLevel::HideSequence() {
 }
 
 void GameLevel::Describe(platform::Fields& f) {
-    f("_levelContainer", _levelContainer)("_startTransforms", _startTransforms)("_backRenderer", _backRenderer)(
-        "_levelSize", _levelSize)("_coinsGO", _coinsGO)("_poofSFX", _poofSFX);
+    f("_levelContainer", _levelContainer)("_startTransforms", _startTransforms)(
+        "_backRenderer", _backRenderer)("_levelSize", _levelSize)("_coinsGO", _coinsGO)("_poofSFX",
+                                                                                        _poofSFX);
 }
 
 GLOOP_REGISTER(GameLevel, "core.level.GameLevel");

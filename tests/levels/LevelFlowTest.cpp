@@ -26,7 +26,8 @@ namespace {
 std::string LevelTemplate(int index, float size, int coins) {
     std::string coinObjects, coinRefs;
     for (int i = 0; i < coins; ++i) {
-        coinObjects += fmt::format(R"(, {{"id": "coin{0}", "parent": "level", "position": [{0}, 1, 0]}})", i);
+        coinObjects +=
+            fmt::format(R"(, {{"id": "coin{0}", "parent": "level", "position": [{0}, 1, 0]}})", i);
         coinRefs += fmt::format(R"({}{{"ref": "coin{}"}})", i ? ", " : "", i);
     }
     return fmt::format(R"({{"objects": [
@@ -50,28 +51,62 @@ protected:
         content.Write("assets/LevelsData.json", testing_support::LevelsDataJson({}));
         std::string levels;
         for (int i = 0; i < catalogue; ++i) {
-            content.Write(fmt::format("templates/L{}.json", i), LevelTemplate(i, 5, i == 0 ? 2 : 0));
-            content.Write(fmt::format("assets/L{}.json", i),
-                          fmt::format(R"({{"type": "LevelInfoSO", "_idLevel": {}, "_levelPrefab": {{"template": "templates/L{}.json"}}}})",
-                                      sameIds ? 7 : i + 1, i));
+            content.Write(fmt::format("templates/L{}.json", i),
+                          LevelTemplate(i, 5, i == 0 ? 2 : 0));
+            content.Write(
+                fmt::format("assets/L{}.json", i),
+                fmt::format(
+                    R"({{"type": "LevelInfoSO", "_idLevel": {}, "_levelPrefab": {{"template": "templates/L{}.json"}}}})",
+                    sameIds ? 7 : i + 1, i));
             levels += fmt::format(R"({}{{"asset": "assets/L{}.json"}})", i ? ", " : "", i);
         }
         content.Write("assets/Loader.json", fmt::format(R"({{"type": "core.loading.LoaderManager",
             "_settings": {{"asset": "assets/GameSettings.json"}}, "_levelsData": {{"asset": "assets/LevelsData.json"}},
-            "_levels": [{}]}})", levels));
-        content.Write("scenes/Main.json", fmt::format(R"({{"objects": [
+            "_levels": [{}]}})",
+                                                        levels));
+        content.Write(
+            "scenes/Main.json",
+            fmt::format(
+                R"({{"objects": [
             {{"id": "camera", "position": [0, 0, -15], "tag": "Untagged", "components": [{{"type": "Camera", "fieldOfView": 60}}]}},
             {{"id": "gm", "components": [{{"type": "GameManager", "_levelsData": {{"asset": "assets/LevelsData.json"}}}}]}},
             {{"id": "levels", "components": [{{"type": "core.level.LevelsManager", "_levelLoader": {{"asset": "assets/Loader.json"}},
               "_settings": {{"asset": "assets/GameSettings.json"}}, "_sceneContainer": {{"gameManager": {{"ref": "gm", "component": "GameManager"}}}}}}]}}{}]}})",
-            placeLevel ? R"(, {"id": "placed", "template": "templates/L0.json", "position": [0, 0, 0]})" : ""));
+                placeLevel
+                    ? R"(, {"id": "placed", "template": "templates/L0.json", "position": [0, 0, 0]})"
+                    : ""));
     }
     void RunSeconds(float s) {
-        for (float t = 0; t < s; t += 1.0f / 60) runtime().Frame(1.0f / 60);
+        for (float t = 0; t < s; t += 1.0f / 60)
+            runtime().Frame(1.0f / 60);
     }
-    std::vector<GameLevel*> Levels() { return runtime().world().FindObjectsOfType<GameLevel>(true); }
+    std::vector<GameLevel*> Levels() {
+        return runtime().world().FindObjectsOfType<GameLevel>(true);
+    }
     bool sameIds = false;
 };
+
+TEST_F(LevelFlowTest, TheViewKeepsTheLevelsWidthOnTallScreensAndItsHeightOnWideOnes) {
+    struct Case {
+        int width, height;
+        float fov;  // for a level of size 5
+    } cases[] = {
+        {1080, 1920, 35},                           // the designed shape
+        {400, 960, 35 * (960.0f / 400) * 0.5625f},  // narrower: wider angle, same width seen
+        {960, 540, 35},                             // landscape: the portrait height, more width
+        {1080, 1080, 35},                           // square
+    };
+    Write(5);
+    StartRuntime("Main");
+    GameLevel* current = LevelsManager::currentLevel();
+    ASSERT_NE(current, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Screen::width = c.width;
+        Screen::height = c.height;
+        EXPECT_NEAR(current->TargetFieldOfView(), c.fov, 1e-3f);
+    }
+}
 
 TEST_F(LevelFlowTest, FirstStartPlacesCurrentAndPreviewThenSlidesThemBack) {
     Screen::width = 1080;
@@ -148,7 +183,8 @@ TEST_F(LevelFlowTest, HideMovesLinearlyToTheCameraWithTheBackdropOff) {
     Ref<SceneObject> ref(level->gameObject());
     level->HideLevel();
     EXPECT_TRUE(PlayerData::switchingLevel);
-    EXPECT_FALSE(level->transform().Find("back")->gameObject()->GetComponent<MeshRenderer>()->enabled());
+    EXPECT_FALSE(
+        level->transform().Find("back")->gameObject()->GetComponent<MeshRenderer>()->enabled());
     RunSeconds(0.25f);
     EXPECT_NEAR(level->transform().position().z, -7.5f, 0.6f);
     RunSeconds(0.3f);
