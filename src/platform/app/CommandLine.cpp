@@ -30,6 +30,9 @@ void OnSignal(int) {
 
 // Every wrong command line exits with this code, whoever noticed.
 constexpr int kUsageError = 2;
+// A window smaller than a thumb or larger than any screen is a typing slip.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
 
 // A whole decimal number from 0 to `max`; false for "-1", "1.5", "", "12abc".
 template <class T>
@@ -50,8 +53,9 @@ enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8 };
 
 struct Values {
     std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
-        recordAudio, html;
+        recordAudio, html, window;
     bool headless = false;
+    bool stats = false;
 };
 
 // One option: what it reads, its help, and the commands it applies to. Every
@@ -65,6 +69,7 @@ struct OptionDef {
     const char* help;
     const char* verifyHelp = nullptr;  // when verify-levels uses it differently
     const char* reportHelp = nullptr;  // when report uses it differently
+    bool Values::*flag = &Values::headless;  // what a flag sets
 };
 
 const OptionDef kOptions[] = {
@@ -99,6 +104,11 @@ const OptionDef kOptions[] = {
      "SDL_VIDEODRIVER=offscreen draws without a display)"},
     {"--html", "FILE", &Values::html, kReport,
      "Also write the report as an HTML page with a bar chart per level"},
+    {"--window", "WxH", &Values::window, kPlay,
+     "The window's size in pixels (default 540x960; 960x540 plays landscape)"},
+    {"--stats", nullptr, nullptr, kPlay,
+     "Show the frame rate and frame times on screen, and log them at the end", nullptr, nullptr,
+     &Values::stats},
 };
 
 std::string CommandName(unsigned command) {
@@ -171,7 +181,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
                                                                 : o.help;
             CLI::Option* option =
                 o.typeName ? command->add_option(o.name, v.*(o.text), help)->type_name(o.typeName)
-                           : command->add_flag(o.name, v.headless, help);
+                           : command->add_flag(o.name, v.*(o.flag), help);
             if (!(o.commands & bit)) option->group("");
         }
     }
@@ -227,6 +237,17 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
         !std::filesystem::is_directory(cli.dataDir, ec))
         return fail("--data-dir " + cli.dataDir.string() + " is a file, not a folder");
     cli.headless = v.headless;
+    cli.stats = v.stats;
+    if (given("--window")) {
+        const size_t x = v.window.find_first_of("xX");
+        if (x == std::string::npos ||
+            !ReadCount(v.window.substr(0, x), kMaxWindowSide, cli.windowWidth) ||
+            !ReadCount(v.window.substr(x + 1), kMaxWindowSide, cli.windowHeight) ||
+            cli.windowWidth < kMinWindowSide || cli.windowHeight < kMinWindowSide)
+            return fail("--window must be WIDTHxHEIGHT in pixels, each from " +
+                        std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                        " (e.g. 960x540), not \"" + v.window + "\"");
+    }
     cli.scene = v.scene;
     cli.recordFile = v.record;
     cli.replayFile = v.replay;

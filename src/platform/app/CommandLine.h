@@ -32,6 +32,11 @@ struct CommandLine {
     // after each waiting step of the solutions into this folder.
     std::string verifyLevel;
     std::filesystem::path verifyPictures;
+    // The window's size in pixels (--window WxH).
+    int windowWidth = 540;
+    int windowHeight = 960;
+    // Draw the frame-time readout and log its figures at the end.
+    bool stats = false;
     // report: also write the report as an HTML page here.
     std::filesystem::path reportHtml;
 

@@ -11,11 +11,14 @@
 #include <thread>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/FramePacer.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/SceneRenderer.h"
@@ -53,7 +56,10 @@ void SkipUnreachableWayland() {
 int RunWindowed(const CommandLine& cli) {
     std::string error;
     SkipUnreachableWayland();
-    std::unique_ptr<Window> window = Window::Open(Window::Options{}, error);
+    Window::Options windowOptions;
+    windowOptions.width = cli.windowWidth;
+    windowOptions.height = cli.windowHeight;
+    std::unique_ptr<Window> window = Window::Open(windowOptions, error);
     if (!window) {
         std::cerr << "gloop: cannot open the window: " << error
                   << " (--headless runs without one)\n";
@@ -99,12 +105,28 @@ int RunWindowed(const CommandLine& cli) {
     record.scene = scene;
     if (!runtime.Start(scene)) return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
+    FrameStats frameStats;
+    if (cli.stats) {
+        SceneObject* readout = runtime.world().Spawn("FrameStats");
+        readout->AddComponent<FrameStatsView>()->stats = &frameStats;
+        runtime.world().KeepAcrossLoads(readout);
+    }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
     // A screenshot run steps fixed frames so the same command draws the same picture.
     const bool fixedFrames = !cli.screenshot.empty();
-    auto last = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto origin = Clock::now();
+    const auto seconds = [&](Clock::time_point t) {
+        return std::chrono::duration<double>(t - origin).count();
+    };
+    // Offscreen swaps never wait for a display; elsewhere the pacer watches
+    // whether they do.
+    FramePacer pacer(runtime.options().frameTime);
+    pacer.TrustSwap(window->vsync() && window->videoDriver() != "offscreen");
+    auto last = Clock::now();
+    double lastPresent = -1;
     int exitCode = 0;
     // A replay runs to the recording's end (and a screenshot is of its last frame).
     const int frames = cli.frames == 0 && replaying
@@ -129,15 +151,23 @@ int RunWindowed(const CommandLine& cli) {
             }
         }
         window->SwapBuffers();
-        // Without vsync (offscreen, or a driver that ignores it) keep to the
-        // frame rate rather than spin.
+        const double present = seconds(Clock::now());
+        if (lastPresent >= 0) frameStats.Add(present - lastPresent);
+        lastPresent = present;
+        // Keep to the frame rate rather than spin, against a running
+        // deadline so that late wake-ups do not add up.
         if (!fixedFrames) {
-            const auto due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<float>(runtime.options().frameTime));
-            std::this_thread::sleep_until(due);
+            const double due = pacer.NextDue(present);
+            if (due > present)
+                std::this_thread::sleep_until(origin + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(due)));
         }
     }
     Log::Info("Stopped after {} frames", Time::frameCount);
+    if (cli.stats && frameStats.frames() > 0)
+        Log::Info("Frame stats: {:.2f} fps presented over {} frames; last {}: {}",
+                  frameStats.meanFps(), frameStats.frames(),
+                  std::min(frameStats.frames(), FrameStats::kWindow), frameStats.Line());
     if (!cli.recordFile.empty() && !record.Save(cli.recordFile, error)) {
         std::cerr << "gloop: " << error << "\n";
         return 1;

@@ -291,3 +291,55 @@ TEST(CommandLineTest, FoldersThatAreNotThereAreSaidInWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTest, WindowSizeAndStatsReadout) {
+    const std::string window =
+        "--window must be WIDTHxHEIGHT in pixels, each from 64 to 8192 "
+        "(e.g. 960x540), not ";
+    struct Case {
+        std::vector<std::string> args;
+        std::string refusal;  // empty: accepted
+        int width = 540, height = 960;
+        bool stats = false;
+    };
+    const Case cases[] = {
+        // Portrait by default; any size in range, either letter case.
+        {{}, ""},
+        {{"--window", "960x540"}, "", 960, 540},
+        {{"--window", "400X960", "--stats"}, "", 400, 960, true},
+        {{"--stats"}, "", 540, 960, true},
+        {{"--window", "64x8192"}, "", 64, 8192},
+        // Out of range, not two numbers, or a missing side.
+        {{"--window", "63x960"}, window + "\"63x960\""},
+        {{"--window", "540x8193"}, window + "\"540x8193\""},
+        {{"--window", "540"}, window + "\"540\""},
+        {{"--window", "540x"}, window + "\"540x\""},
+        {{"--window", "-540x960"}, window + "\"-540x960\""},
+        {{"--window", "540x960x2"}, window + "\"540x960x2\""},
+        // Both belong to the window: not options of the other commands.
+        {{"verify-levels", "--stats"},
+         "--stats is not an option of `gloop verify-levels`, only of `gloop`"},
+        {{"validate", "--window", "960x540"},
+         "--window is not an option of `gloop validate`, only of `gloop`"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Label(c.args));
+        const Parsed p = Parse(c.args);
+        if (c.refusal.empty()) {
+            ASSERT_FALSE(p.exit) << p.err;
+            EXPECT_EQ(p.cli.windowWidth, c.width);
+            EXPECT_EQ(p.cli.windowHeight, c.height);
+            EXPECT_EQ(p.cli.stats, c.stats);
+            // The flags stay apart.
+            EXPECT_FALSE(p.cli.headless);
+        } else {
+            EXPECT_TRUE(p.exit);
+            EXPECT_EQ(p.code, 2);
+            EXPECT_EQ(p.err, "gloop: " + c.refusal + "\n");
+        }
+    }
+}
+
+}  // namespace
