@@ -3,8 +3,9 @@
 // software rasteriser's threads follow LP_NUM_THREADS from the environment.
 // The arguments switch the renderer's ways on and off, so the cost of each
 // is read side by side in one run: backdrop pass (1) or the backdrop quad
-// through the lit shader (0), highlight by squarings (1) or pow() (0), and
-// samples per pixel (0: no multisampling).
+// through the lit shader (0), highlight by squarings (1) or pow() (0),
+// texture lookups only for pictures (1) or everywhere (0), and samples per
+// pixel (0: no multisampling).
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -57,16 +58,14 @@ struct WindowedLevel {
         renderer = std::make_unique<SceneRenderer>();
         renderer->cheapBackdrop = state.range(0) != 0;
         renderer->fastSpecular = state.range(1) != 0;
-        renderer->samples = static_cast<int>(state.range(2));
+        renderer->sampleOnlyPictures = state.range(2) != 0;
+        renderer->samples = static_cast<int>(state.range(3));
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(
             Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
         Screen::width = window->pixelWidth();
         Screen::height = window->pixelHeight();
-        runtime->hooks().render = [this] {
-            renderer->Render(runtime->world(), window->pixelWidth(), window->pixelHeight());
-        };
         // Played as the current level, as verify-levels plays it.
         auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json");
         auto* loader =
@@ -92,9 +91,14 @@ struct WindowedLevel {
                        !PlayerData::switchingLevel;
             },
             600);
+        runtime->RunFrames(100);
         if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
-        // Past the level's entrance, with every mesh on the GPU.
-        for (int i = 0; i < 120; ++i)
+        // Drawn from here on (the way in runs headless, for speed).
+        runtime->hooks().render = [this] {
+            renderer->Render(runtime->world(), window->pixelWidth(), window->pixelHeight());
+        };
+        // Every mesh on the GPU before the timing starts.
+        for (int i = 0; i < 20; ++i)
             Frame();
     }
     ~WindowedLevel() {
@@ -135,12 +139,18 @@ void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "(all)"));
 }
 
-// backdrop pass, squared highlight, samples: everything old, each change on
-// its own, and the new ways together with and without multisampling.
+// Backdrop pass, squared highlight, lookups only for pictures, samples:
+// everything old, each change on its own, and the new ways together with
+// and without multisampling.
 void Variants(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"backdrop", "fastspec", "msaa"});
-    for (const auto& args : std::vector<std::vector<int64_t>>{
-             {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 4}, {0, 0, 4}})
+    b->ArgNames({"backdrop", "fastspec", "texskip", "msaa"});
+    for (const auto& args : std::vector<std::vector<int64_t>>{{0, 0, 0, 0},
+                                                              {1, 0, 0, 0},
+                                                              {0, 1, 0, 0},
+                                                              {0, 0, 1, 0},
+                                                              {1, 1, 1, 0},
+                                                              {1, 1, 1, 2},
+                                                              {1, 1, 1, 4}})
         b->Args(args);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -74,6 +74,7 @@ in vec3 vLocal;
 in vec4 vOutline;  // width in world units, world scale; a backdrop's bottom colour
 in vec2 vUv;
 uniform sampler2D uBaseMap;
+uniform bool uTextured;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -86,7 +87,9 @@ void main() {
         fragColor = vec4(mix(vOutline.rgb, vColor.rgb, clamp(vLocal.y + 0.5, 0.0, 1.0)), vColor.a);
         return;
     }
-    vec4 base = vColor * texture(uBaseMap, vUv);
+    // Untextured things skip the sampling: filtering a texture is the dearest
+    // step on the software rasteriser, and most things have no picture.
+    vec4 base = uTextured ? vColor * texture(uBaseMap, vUv) : vColor;
     if (vShading.z > 0.5) {
         fragColor = base;
         return;
@@ -211,6 +214,7 @@ bool SceneRenderer::LitProgram::Build(const char* vertex, const char* fragment,
     sky = program.Uniform("uAmbientSky");
     ground = program.Uniform("uAmbientGround");
     baseMap = program.Uniform("uBaseMap");
+    textured = program.Uniform("uTextured");
     return true;
 }
 
@@ -634,6 +638,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
                opaque_[end].texture == opaque_[first].texture)
             ++end;
         glBindTexture(GL_TEXTURE_2D, opaque_[first].texture);
+        glUniform1i(lit.textured, !sampleOnlyPictures || opaque_[first].texture != whiteTexture_);
         DrawBatch(Upload(*opaque_[first].mesh), first, end - first);
         first = end;
     }
@@ -659,6 +664,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDepthMask(GL_FALSE);
     for (size_t i = 0; i < transparent_.size(); ++i) {
         glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
+        glUniform1i(lit.textured, !sampleOnlyPictures || transparent_[i].texture != whiteTexture_);
         DrawBatch(Upload(*transparent_[i].mesh), opaque_.size() + i, 1);
     }
     glBindTexture(GL_TEXTURE_2D, 0);

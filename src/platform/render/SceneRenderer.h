@@ -5,7 +5,9 @@
 // rim light; renderers sharing a mesh are drawn in one instanced call.
 // Material shaders: "Lit" (the default), "Unlit" (the colour as it is) and
 // "Backdrop" (a vertical gradient from "_BaseColor" at the top to
-// "_BottomColor" at the bottom of the mesh).
+// "_BottomColor" at the bottom of the mesh; the nearest one is drawn as a
+// full-screen pass behind everything, holding its end colours past the
+// mesh's edges, so it fills a window of any shape).
 // Line renderers are drawn as strips facing the camera, sprite renderers as
 // see-through pictures; a material's "_BaseMap" picture, scaled and moved by
 // "_BaseMap_ST", is laid over the mesh's x-y plane.
@@ -68,6 +70,9 @@ public:
     bool cheapBackdrop = true;
     // The highlight by squarings (off: pow(), as exact as it is dear).
     bool fastSpecular = true;
+    // Texture lookups only for things with a picture (off: every pixel
+    // samples, the untextured ones a white texel).
+    bool sampleOnlyPictures = true;
     // Samples per pixel for smooth edges: the scene is drawn into a
     // multisampled framebuffer and resolved into the bound one before the
     // overlays. 0 or 1: straight into the bound framebuffer. Lowered to
@@ -113,7 +118,7 @@ private:
     struct LitProgram {
         GLProgram program;
         GLint viewProj = -1, eye = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1,
-              baseMap = -1;
+              baseMap = -1, textured = -1;
         bool Build(const char* vertex, const char* fragment, std::string& error);
     };
 
