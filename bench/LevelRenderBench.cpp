@@ -3,7 +3,8 @@
 // software rasteriser's threads follow LP_NUM_THREADS from the environment.
 // The arguments switch the renderer's ways on and off, so the cost of each
 // is read side by side in one run: backdrop pass (1) or the backdrop quad
-// through the lit shader (0), highlight by squarings (1) or pow() (0),
+// through the lit shader (0), diffuse light per vertex and the highlight by
+// squarings (1) or all per pixel with pow() (0),
 // texture lookups only for pictures (1) or everywhere (0), and samples per
 // pixel (0: no multisampling).
 
@@ -57,7 +58,7 @@ struct WindowedLevel {
         }
         renderer = std::make_unique<SceneRenderer>();
         renderer->cheapBackdrop = state.range(0) != 0;
-        renderer->fastSpecular = state.range(1) != 0;
+        renderer->cheapLighting = state.range(1) != 0;
         renderer->sampleOnlyPictures = state.range(2) != 0;
         renderer->samples = static_cast<int>(state.range(3));
         StaticState::ResetAll();
@@ -139,11 +140,11 @@ void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "(all)"));
 }
 
-// Backdrop pass, squared highlight, lookups only for pictures, samples:
+// Backdrop pass, cheap lighting, lookups only for pictures, samples:
 // everything old, each change on its own, and the new ways together with
 // and without multisampling.
 void Variants(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"backdrop", "fastspec", "texskip", "msaa"});
+    b->ArgNames({"backdrop", "cheaplight", "texskip", "msaa"});
     for (const auto& args : std::vector<std::vector<int64_t>>{{0, 0, 0, 0},
                                                               {1, 0, 0, 0},
                                                               {0, 1, 0, 0},

@@ -44,7 +44,12 @@ layout(location = 10) in vec4 aOutline;
 layout(location = 11) in vec4 aST;
 layout(location = 12) in vec2 aUv;
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 out vec3 vLocal;
+out vec3 vLight;
 out vec4 vOutline;
 out vec2 vUv;
 out vec3 vWorld;
@@ -60,6 +65,13 @@ void main() {
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
     vColor = aColor;
     vShading = vec3(aNormal0.w, aNormal1.w, aNormal2.w);
+#ifndef PIXEL_DIFFUSE
+    // Ambient and diffuse light per vertex: exact on the flat faces of
+    // blocks, smooth enough on the round meshes, and no work per pixel.
+    vec3 n = normalize(vNormal);
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) +
+             max(dot(n, uLightDir), 0.0) * uLightColor;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -76,10 +88,12 @@ in vec2 vUv;
 uniform sampler2D uBaseMap;
 uniform bool uTextured;
 uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+// The same precision as the vertex stage, which shares them.
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uAmbientSky;
+uniform highp vec3 uAmbientGround;
+in vec3 vLight;
 out vec4 fragColor;
 void main() {
     if (vShading.z > 1.5) {
@@ -94,11 +108,19 @@ void main() {
         fragColor = base;
         return;
     }
+#ifdef PIXEL_DIFFUSE
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uEye - vWorld);
     float diffuse = max(dot(n, uLightDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 color = base.rgb * (ambient + diffuse * uLightColor);
+#else
+    vec3 color = base.rgb * vLight;
+    // Only the glossy things need the normal per pixel.
+    vec3 n = vNormal;
+    if (vShading.x > 0.0 || vShading.y > 0.0) n = normalize(vNormal);
+#endif
+    vec3 v = vec3(0.0);
+    if (vShading.x > 0.0 || vShading.y > 0.0) v = normalize(uEye - vWorld);
     float smoothness = vShading.x;
     if (smoothness > 0.0) {
         vec3 h = normalize(uLightDir + v);
@@ -157,7 +179,9 @@ void main() {
 }
 )";
 
-// The lit program with the exact highlight, kept to compare against.
+// The lit program as it was, every light per pixel and the highlight by
+// pow(), kept to compare against.
+constexpr const char* kExactDefines = "POW_SPECULAR\n#define PIXEL_DIFFUSE";
 std::string WithDefine(const char* source, const char* define) {
     std::string text = source;
     const size_t line = text.find('\n') + 1;
@@ -221,7 +245,8 @@ bool SceneRenderer::LitProgram::Build(const char* vertex, const char* fragment,
 SceneRenderer::SceneRenderer() {
     ok_ =
         lit_.Build(kVertexShader, kFragmentShader, error_) &&
-        litPow_.Build(kVertexShader, WithDefine(kFragmentShader, "POW_SPECULAR").c_str(), error_) &&
+        litExact_.Build(WithDefine(kVertexShader, kExactDefines).c_str(),
+                        WithDefine(kFragmentShader, kExactDefines).c_str(), error_) &&
         backdrop_.Build(kBackdropVertexShader, kBackdropFragmentShader, error_);
     if (!ok_) return;
     backdropDepthLocation_ = backdrop_.Uniform("uDepth");
@@ -611,7 +636,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    const LitProgram& lit = fastSpecular ? lit_ : litPow_;
+    const LitProgram& lit = cheapLighting ? lit_ : litExact_;
     glUseProgram(lit.program.id());
     glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     const Vector3 eye = camera->transform().position();

@@ -68,8 +68,9 @@ public:
     // The nearest "Backdrop" mesh as one full-screen gradient pass behind
     // the opaque things (off: through the lit shader as its own quad).
     bool cheapBackdrop = true;
-    // The highlight by squarings (off: pow(), as exact as it is dear).
-    bool fastSpecular = true;
+    // Ambient and diffuse light per vertex and the highlight by squarings
+    // (off: all per pixel and the highlight by pow(), as exact as it is dear).
+    bool cheapLighting = true;
     // Texture lookups only for things with a picture (off: every pixel
     // samples, the untextured ones a white texel).
     bool sampleOnlyPictures = true;
@@ -140,7 +141,7 @@ private:
 
     bool ok_ = false;
     std::string error_;
-    LitProgram lit_, litPow_;
+    LitProgram lit_, litExact_;
     GLProgram backdrop_;
     GLint backdropDepthLocation_ = -1, backdropTopLocation_ = -1, backdropBottomLocation_ = -1,
           backdropRowsLocation_ = -1;
