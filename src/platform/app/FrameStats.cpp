@@ -16,6 +16,9 @@ namespace {
 constexpr double kSmoothing = 0.05;
 // The smallest text at the reference resolution.
 constexpr float kReferenceFontSize = 36;
+// Where the readout sits at the reference resolution: wide enough for its
+// line at that size.
+constexpr Rect kReferenceBox{24, 250, 780, 60};
 }  // namespace
 
 void FrameStats::Add(double seconds) {
@@ -56,10 +59,10 @@ void FrameStatsView::OnGUI() {
     style.normal.textColor = {1, 1, 1, 1};
     style.normal.background = {0, 0, 0, 0.55f};
     style.rounding = style.fontSize / 4.0f;
-    const float height = style.fontSize * 1.5f;
-    // Below the top bar's buttons, so it hides nothing the player presses.
-    Gui::Box(Rect{height * 0.3f, height * 3.2f, style.fontSize * 15.0f, height}, stats->Line(),
-             style);
+    // Under the top bar's buttons, so it hides nothing the player presses.
+    Gui::Box(Rect{kReferenceBox.x * scale, kReferenceBox.y * scale, kReferenceBox.width * scale,
+                  kReferenceBox.height * scale},
+             stats->Line(), style);
 }
 
 }  // namespace platform

@@ -32,6 +32,10 @@ void OnStopSignal(int) {
 }
 // A long stall (a breakpoint, a dragged window) must not become one huge step.
 constexpr float kMaxFrameSeconds = 0.1f;
+// Multisampled frames watched, and the share of the frame time they may
+// take at the median, before smoothing is given up for the frame rate.
+constexpr size_t kSmoothingProbeFrames = 90;
+constexpr double kSmoothingBudget = 0.75;
 }  // namespace
 
 void SkipUnreachableWayland() {
@@ -127,6 +131,7 @@ int RunWindowed(const CommandLine& cli) {
     pacer.TrustSwap(window->vsync() && window->videoDriver() != "offscreen");
     auto last = Clock::now();
     double lastPresent = -1;
+    FrameStats workStats;  // frame start to present, while multisampled
     int exitCode = 0;
     // A replay runs to the recording's end (and a screenshot is of its last frame).
     const int frames = cli.frames == 0 && replaying
@@ -154,6 +159,18 @@ int RunWindowed(const CommandLine& cli) {
         const double present = seconds(Clock::now());
         if (lastPresent >= 0) frameStats.Add(present - lastPresent);
         lastPresent = present;
+        if (!fixedFrames && renderer.samples > 1) {
+            // Smooth edges only while they leave the frame its time: where
+            // drawing is slow (the software rasteriser on few threads) the
+            // frame rate matters more.
+            workStats.Add(present - seconds(now));
+            if (workStats.frames() == kSmoothingProbeFrames &&
+                workStats.Percentile(0.5) > kSmoothingBudget * runtime.options().frameTime) {
+                Log::Info("Multisampling off: frames take {:.1f} ms of {:.1f}",
+                          workStats.Percentile(0.5) * 1000, runtime.options().frameTime * 1000);
+                renderer.samples = 0;
+            }
+        }
         // Keep to the frame rate rather than spin, against a running
         // deadline so that late wake-ups do not add up.
         if (!fixedFrames) {
