@@ -96,7 +96,12 @@ struct WindowedLevel {
         if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
         // Drawn from here on (the way in runs headless, for speed).
         runtime->hooks().render = [this] {
+            const auto start = std::chrono::steady_clock::now();
             renderer->Render(runtime->world(), window->pixelWidth(), window->pixelHeight());
+            glFinish();
+            sceneMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
         };
         // Every mesh on the GPU before the timing starts.
         for (int i = 0; i < 20; ++i)
@@ -111,24 +116,40 @@ struct WindowedLevel {
     }
     void Frame() {
         runtime->Frame();
+        const auto start = std::chrono::steady_clock::now();
         RenderPipeline::DrawOverlays(window->pixelWidth(), window->pixelHeight());
+        glFinish();
+        const auto drawn = std::chrono::steady_clock::now();
         window->SwapBuffers();
         // Wait for the rasteriser so the time is the drawing's, not the queue's.
         glFinish();
+        overlayMs = std::chrono::duration<double, std::milli>(drawn - start).count();
+        swapMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn)
+                     .count();
     }
+    // The last frame's parts: the scene, the canvas and GUI passes, the swap.
+    double sceneMs = 0, overlayMs = 0, swapMs = 0;
 };
 
 void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
     WindowedLevel game(state, level);
     if (!game.runtime) return;
     std::vector<double> ms;
+    double scene = 0, overlays = 0, swap = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         game.Frame();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        scene += game.sceneMs;
+        overlays += game.overlayMs;
+        swap += game.swapMs;
     }
+    const double n = static_cast<double>(std::max<size_t>(1, ms.size()));
+    state.counters["scene_ms"] = scene / n;
+    state.counters["overlay_ms"] = overlays / n;
+    state.counters["swap_ms"] = swap / n;
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * ms.size()))]; };
     state.counters["p50_ms"] = at(0.5);
@@ -136,6 +157,7 @@ void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = game.renderer->stats().drawCalls;
+    state.counters["triangles"] = game.renderer->stats().triangles;
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "(all)"));
 }
