@@ -30,6 +30,9 @@ void OnSignal(int) {
 
 // Every wrong command line exits with this code, whoever noticed.
 constexpr int kUsageError = 2;
+// A window smaller than a thumb or larger than any screen is a typing slip.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
 
 // A whole decimal number from 0 to `max`; false for "-1", "1.5", "", "12abc".
 template <class T>
@@ -52,6 +55,7 @@ struct Values {
     std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
         recordAudio, html, window;
     bool headless = false;
+    bool stats = false;
 };
 
 // One option: what it reads, its help, and the commands it applies to. Every
@@ -65,6 +69,7 @@ struct OptionDef {
     const char* help;
     const char* verifyHelp = nullptr;  // when verify-levels uses it differently
     const char* reportHelp = nullptr;  // when report uses it differently
+    bool Values::*flag = &Values::headless;  // what a flag sets
 };
 
 const OptionDef kOptions[] = {
@@ -79,7 +84,7 @@ const OptionDef kOptions[] = {
     {"--headless", nullptr, nullptr, kPlay, "Run without a window, frames as fast as they go"},
     {"--frames", "N", &Values::frames, kPlay, "Stop after N frames (0: until quit)"},
     {"--window", "WxH", &Values::window, kPlay | kVerify,
-     "Window size in pixels, e.g. 960x540 (default 540x960)"},
+     "The window's size in pixels (default 540x960; 960x540 plays landscape)"},
     {"--seed", "N", &Values::seed, kPlay | kVerify,
      "Random seed of the run (0 or none: one is picked and logged)",
      "Random seed of every play (default 1)"},
@@ -101,6 +106,9 @@ const OptionDef kOptions[] = {
      "SDL_VIDEODRIVER=offscreen draws without a display)"},
     {"--html", "FILE", &Values::html, kReport,
      "Also write the report as an HTML page with a bar chart per level"},
+    {"--stats", nullptr, nullptr, kPlay,
+     "Show the frame rate and frame times on screen, and log them at the end", nullptr, nullptr,
+     &Values::stats},
 };
 
 std::string CommandName(unsigned command) {
@@ -173,7 +181,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
                                                                 : o.help;
             CLI::Option* option =
                 o.typeName ? command->add_option(o.name, v.*(o.text), help)->type_name(o.typeName)
-                           : command->add_flag(o.name, v.headless, help);
+                           : command->add_flag(o.name, v.*(o.flag), help);
             if (!(o.commands & bit)) option->group("");
         }
     }
@@ -217,19 +225,6 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
                     std::to_string(std::numeric_limits<uint64_t>::max()) + ", not \"" + v.seed +
                     "\"");
 
-    if (given("--window")) {
-        // Large enough for any screen, small enough that GL can make it.
-        constexpr int kLargestSide = 16384;
-        const size_t x = v.window.find('x');
-        const std::string w = x == std::string::npos ? v.window : v.window.substr(0, x);
-        const std::string h = x == std::string::npos ? "" : v.window.substr(x + 1);
-        if (!ReadCount(w, kLargestSide, cli.windowWidth) ||
-            !ReadCount(h, kLargestSide, cli.windowHeight) || cli.windowWidth == 0 ||
-            cli.windowHeight == 0)
-            return fail("--window must be WIDTHxHEIGHT in pixels, each 1 to " +
-                        std::to_string(kLargestSide) + ", not \"" + v.window + "\"");
-    }
-
     cli.contentDir = v.content.empty() ? DefaultContentDir() : std::filesystem::path(v.content);
     std::error_code ec;
     if (!std::filesystem::is_directory(cli.contentDir, ec))
@@ -242,6 +237,17 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
         !std::filesystem::is_directory(cli.dataDir, ec))
         return fail("--data-dir " + cli.dataDir.string() + " is a file, not a folder");
     cli.headless = v.headless;
+    cli.stats = v.stats;
+    if (given("--window")) {
+        const size_t x = v.window.find_first_of("xX");
+        if (x == std::string::npos ||
+            !ReadCount(v.window.substr(0, x), kMaxWindowSide, cli.windowWidth) ||
+            !ReadCount(v.window.substr(x + 1), kMaxWindowSide, cli.windowHeight) ||
+            cli.windowWidth < kMinWindowSide || cli.windowHeight < kMinWindowSide)
+            return fail("--window must be WIDTHxHEIGHT in pixels, each from " +
+                        std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                        " (e.g. 960x540), not \"" + v.window + "\"");
+    }
     cli.scene = v.scene;
     cli.recordFile = v.record;
     cli.replayFile = v.replay;

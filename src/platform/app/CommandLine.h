@@ -35,6 +35,8 @@ struct CommandLine {
     // after each waiting step of the solutions into this folder.
     std::string verifyLevel;
     std::filesystem::path verifyPictures;
+    // Draw the frame-time readout and log its figures at the end.
+    bool stats = false;
     // report: also write the report as an HTML page here.
     std::filesystem::path reportHtml;
 

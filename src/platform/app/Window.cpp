@@ -24,6 +24,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // A multisampled scene resolves straight into the window only when the
+    // two formats match, alpha included.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -38,7 +41,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    // Answers 0 when the driver took it; whether swaps then really wait is
+    // for the frame pacer to find out.
+    w->vsync_ = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
     w->appliedSleepTimeout_ = Screen::sleepTimeout;
     w->RefreshSize();
     return w;

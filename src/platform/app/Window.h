@@ -45,6 +45,8 @@ public:
     bool closeRequested() const { return closeRequested_; }
     // "offscreen", "x11", "wayland"...
     std::string videoDriver() const;
+    // The driver accepted a swap interval of one (swaps may wait for the display).
+    bool vsync() const { return vsync_; }
 
 private:
     Window() = default;
@@ -54,6 +56,7 @@ private:
     void* context_ = nullptr;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     bool closeRequested_ = false;
+    bool vsync_ = false;
     int appliedSleepTimeout_ = 0;
     PointerCollector pointer_;
 };

@@ -11,11 +11,14 @@
 #include <thread>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/FramePacer.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/SceneRenderer.h"
@@ -29,6 +32,10 @@ void OnStopSignal(int) {
 }
 // A long stall (a breakpoint, a dragged window) must not become one huge step.
 constexpr float kMaxFrameSeconds = 0.1f;
+// Multisampled frames watched, and the share of the frame time they may
+// take at the median, before smoothing is given up for the frame rate.
+constexpr size_t kSmoothingProbeFrames = 90;
+constexpr double kSmoothingBudget = 0.75;
 }  // namespace
 
 void SkipUnreachableWayland() {
@@ -53,10 +60,10 @@ void SkipUnreachableWayland() {
 int RunWindowed(const CommandLine& cli) {
     std::string error;
     SkipUnreachableWayland();
-    Window::Options options;
-    options.width = cli.windowWidth;
-    options.height = cli.windowHeight;
-    std::unique_ptr<Window> window = Window::Open(options, error);
+    Window::Options windowOptions;
+    windowOptions.width = cli.windowWidth;
+    windowOptions.height = cli.windowHeight;
+    std::unique_ptr<Window> window = Window::Open(windowOptions, error);
     if (!window) {
         std::cerr << "gloop: cannot open the window: " << error
                   << " (--headless runs without one)\n";
@@ -102,12 +109,29 @@ int RunWindowed(const CommandLine& cli) {
     record.scene = scene;
     if (!runtime.Start(scene)) return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
+    FrameStats frameStats;
+    if (cli.stats) {
+        SceneObject* readout = runtime.world().Spawn("FrameStats");
+        readout->AddComponent<FrameStatsView>()->stats = &frameStats;
+        runtime.world().KeepAcrossLoads(readout);
+    }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
     // A screenshot run steps fixed frames so the same command draws the same picture.
     const bool fixedFrames = !cli.screenshot.empty();
-    auto last = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto origin = Clock::now();
+    const auto seconds = [&](Clock::time_point t) {
+        return std::chrono::duration<double>(t - origin).count();
+    };
+    // Offscreen swaps never wait for a display; elsewhere the pacer watches
+    // whether they do.
+    FramePacer pacer(runtime.options().frameTime);
+    pacer.TrustSwap(window->vsync() && window->videoDriver() != "offscreen");
+    auto last = Clock::now();
+    double lastPresent = -1;
+    FrameStats workStats;  // frame start to present, while multisampled
     int exitCode = 0;
     // A replay runs to the recording's end (and a screenshot is of its last frame).
     const int frames = cli.frames == 0 && replaying
@@ -132,15 +156,35 @@ int RunWindowed(const CommandLine& cli) {
             }
         }
         window->SwapBuffers();
-        // Without vsync (offscreen, or a driver that ignores it) keep to the
-        // frame rate rather than spin.
+        const double present = seconds(Clock::now());
+        if (lastPresent >= 0) frameStats.Add(present - lastPresent);
+        lastPresent = present;
+        if (!fixedFrames && renderer.samples > 1) {
+            // Smooth edges only while they leave the frame its time: where
+            // drawing is slow (the software rasteriser on few threads) the
+            // frame rate matters more.
+            workStats.Add(present - seconds(now));
+            if (workStats.frames() == kSmoothingProbeFrames &&
+                workStats.Percentile(0.5) > kSmoothingBudget * runtime.options().frameTime) {
+                Log::Info("Multisampling off: frames take {:.1f} ms of {:.1f}",
+                          workStats.Percentile(0.5) * 1000, runtime.options().frameTime * 1000);
+                renderer.samples = 0;
+            }
+        }
+        // Keep to the frame rate rather than spin, against a running
+        // deadline so that late wake-ups do not add up.
         if (!fixedFrames) {
-            const auto due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<float>(runtime.options().frameTime));
-            std::this_thread::sleep_until(due);
+            const double due = pacer.NextDue(present);
+            if (due > present)
+                std::this_thread::sleep_until(origin + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(due)));
         }
     }
     Log::Info("Stopped after {} frames", Time::frameCount);
+    if (cli.stats && frameStats.frames() > 0)
+        Log::Info("Frame stats: {:.2f} fps presented over {} frames; last {}: {}",
+                  frameStats.meanFps(), frameStats.frames(),
+                  std::min(frameStats.frames(), FrameStats::kWindow), frameStats.Line());
     if (!cli.recordFile.empty() && !record.Save(cli.recordFile, error)) {
         std::cerr << "gloop: " << error << "\n";
         return 1;

@@ -44,7 +44,12 @@ layout(location = 10) in vec4 aOutline;
 layout(location = 11) in vec4 aST;
 layout(location = 12) in vec2 aUv;
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 out vec3 vLocal;
+out vec3 vLight;
 out vec4 vOutline;
 out vec2 vUv;
 out vec3 vWorld;
@@ -60,6 +65,13 @@ void main() {
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
     vColor = aColor;
     vShading = vec3(aNormal0.w, aNormal1.w, aNormal2.w);
+#ifndef PIXEL_DIFFUSE
+    // Ambient and diffuse light per vertex: exact on the flat faces of
+    // blocks, smooth enough on the round meshes, and no work per pixel.
+    vec3 n = normalize(vNormal);
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) +
+             max(dot(n, uLightDir), 0.0) * uLightColor;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -74,11 +86,14 @@ in vec3 vLocal;
 in vec4 vOutline;  // width in world units, world scale; a backdrop's bottom colour
 in vec2 vUv;
 uniform sampler2D uBaseMap;
+uniform bool uTextured;
 uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+// The same precision as the vertex stage, which shares them.
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uAmbientSky;
+uniform highp vec3 uAmbientGround;
+in vec3 vLight;
 out vec4 fragColor;
 void main() {
     if (vShading.z > 1.5) {
@@ -86,20 +101,42 @@ void main() {
         fragColor = vec4(mix(vOutline.rgb, vColor.rgb, clamp(vLocal.y + 0.5, 0.0, 1.0)), vColor.a);
         return;
     }
-    vec4 base = vColor * texture(uBaseMap, vUv);
+    // Untextured things skip the sampling: filtering a texture is the dearest
+    // step on the software rasteriser, and most things have no picture.
+    vec4 base = uTextured ? vColor * texture(uBaseMap, vUv) : vColor;
     if (vShading.z > 0.5) {
         fragColor = base;
         return;
     }
+#ifdef PIXEL_DIFFUSE
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uEye - vWorld);
     float diffuse = max(dot(n, uLightDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 color = base.rgb * (ambient + diffuse * uLightColor);
+#else
+    vec3 color = base.rgb * vLight;
+    // Only the glossy things need the normal per pixel.
+    vec3 n = vNormal;
+    if (vShading.x > 0.0 || vShading.y > 0.0) n = normalize(vNormal);
+#endif
+    vec3 v = vec3(0.0);
+    if (vShading.x > 0.0 || vShading.y > 0.0) v = normalize(uEye - vWorld);
     float smoothness = vShading.x;
     if (smoothness > 0.0) {
         vec3 h = normalize(uLightDir + v);
-        color += uLightColor * smoothness * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, smoothness));
+        float nh = max(dot(n, h), 0.0);
+        float power = mix(8.0, 96.0, smoothness);
+#ifdef POW_SPECULAR
+        float highlight = pow(nh, power);
+#else
+        // pow(nh, power) as (1 - (1 - nh) power / 8)^8: three squarings in
+        // place of the exp2/log2 pair the software rasteriser calls out for.
+        float highlight = max(1.0 - (1.0 - nh) * power * 0.125, 0.0);
+        highlight *= highlight;
+        highlight *= highlight;
+        highlight *= highlight;
+#endif
+        color += uLightColor * smoothness * highlight;
     }
     // The rim takes a little of the base colour so jelly edges glow, not whiten.
     if (vShading.y > 0.0) {
@@ -119,6 +156,37 @@ void main() {
     fragColor = vec4(min(color, vec3(1.0)), base.a);
 }
 )";
+
+// The backdrop as one full-screen triangle at the backdrop's depth: only
+// the pixels no opaque thing covered are shaded, with no lighting at all.
+const char* kBackdropVertexShader = R"(#version 300 es
+uniform float uDepth;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, uDepth, 1.0);
+}
+)";
+
+const char* kBackdropFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform vec2 uRows;  // the window rows of the backdrop's bottom and top edges
+out vec4 fragColor;
+void main() {
+    float t = clamp((gl_FragCoord.y - uRows.x) / (uRows.y - uRows.x), 0.0, 1.0);
+    fragColor = mix(uBottom, uTop, t);
+}
+)";
+
+// The lit program as it was, every light per pixel and the highlight by
+// pow(), kept to compare against.
+constexpr const char* kExactDefines = "POW_SPECULAR\n#define PIXEL_DIFFUSE";
+std::string WithDefine(const char* source, const char* define) {
+    std::string text = source;
+    const size_t line = text.find('\n') + 1;
+    return text.insert(line, std::string("#define ") + define + "\n");
+}
 
 }  // namespace
 
@@ -160,16 +228,32 @@ SceneRenderer::Instance SceneRenderer::MakeInstance(const Matrix4& model, const 
     return in;
 }
 
+bool SceneRenderer::LitProgram::Build(const char* vertex, const char* fragment,
+                                      std::string& error) {
+    if (!program.Build(vertex, fragment, error)) return false;
+    viewProj = program.Uniform("uViewProj");
+    eye = program.Uniform("uEye");
+    lightDir = program.Uniform("uLightDir");
+    lightColor = program.Uniform("uLightColor");
+    sky = program.Uniform("uAmbientSky");
+    ground = program.Uniform("uAmbientGround");
+    baseMap = program.Uniform("uBaseMap");
+    textured = program.Uniform("uTextured");
+    return true;
+}
+
 SceneRenderer::SceneRenderer() {
-    ok_ = program_.Build(kVertexShader, kFragmentShader, error_);
+    ok_ =
+        lit_.Build(kVertexShader, kFragmentShader, error_) &&
+        litExact_.Build(WithDefine(kVertexShader, kExactDefines).c_str(),
+                        WithDefine(kFragmentShader, kExactDefines).c_str(), error_) &&
+        backdrop_.Build(kBackdropVertexShader, kBackdropFragmentShader, error_);
     if (!ok_) return;
-    viewProjLocation_ = program_.Uniform("uViewProj");
-    eyeLocation_ = program_.Uniform("uEye");
-    lightDirLocation_ = program_.Uniform("uLightDir");
-    lightColorLocation_ = program_.Uniform("uLightColor");
-    skyLocation_ = program_.Uniform("uAmbientSky");
-    groundLocation_ = program_.Uniform("uAmbientGround");
-    baseMapLocation_ = program_.Uniform("uBaseMap");
+    backdropDepthLocation_ = backdrop_.Uniform("uDepth");
+    backdropTopLocation_ = backdrop_.Uniform("uTop");
+    backdropBottomLocation_ = backdrop_.Uniform("uBottom");
+    backdropRowsLocation_ = backdrop_.Uniform("uRows");
+    glGenVertexArrays(1, &emptyVao_);
     // Untextured things read this one white texel.
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = MakeTexture(white, 1, 1);
@@ -183,6 +267,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &gpu.indexBuffer);
     }
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    ReleaseMultisample();
     for (auto& [path, texture] : textures_)
         if (texture != whiteTexture_) glDeleteTextures(1, &texture);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
@@ -336,9 +422,86 @@ void SceneRenderer::DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t c
     stats_.triangles += static_cast<int>(count) * gpu.indexCount / 3;
 }
 
+void SceneRenderer::ReleaseMultisample() {
+    if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+    msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+    msaaWidth_ = msaaHeight_ = msaaSamples_ = 0;
+}
+
+bool SceneRenderer::BindMultisample(int width, int height) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int wanted = std::min(samples, static_cast<int>(most));
+    if (wanted <= 1) {
+        ReleaseMultisample();
+        return false;
+    }
+    if (!msaaFramebuffer_ || msaaWidth_ != width || msaaHeight_ != height ||
+        msaaSamples_ != wanted) {
+        ReleaseMultisample();
+        glGenFramebuffers(1, &msaaFramebuffer_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, msaaFramebuffer_);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  msaaColor_);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  msaaDepth_);
+        const bool complete =
+            glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
+        if (!complete) {
+            // Said once; the scene is drawn without smoothing from then on.
+            Log::Error("Multisampling ({} samples) is not available; edges stay hard", wanted);
+            ReleaseMultisample();
+            samples = 0;
+            return false;
+        }
+        msaaWidth_ = width;
+        msaaHeight_ = height;
+        msaaSamples_ = wanted;
+        msaaChecked_ = false;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, msaaFramebuffer_);
+    return true;
+}
+
+void SceneRenderer::Resolve(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
+    if (!msaaChecked_)
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!msaaChecked_) {
+        // A target whose format differs (no alpha, say) refuses the resolve:
+        // draw straight into it from the next frame on rather than show nothing.
+        msaaChecked_ = true;
+        if (glGetError() != GL_NO_ERROR) {
+            Log::Error(
+                "The multisampled scene cannot be resolved into this window; edges stay hard");
+            samples = 0;
+        }
+    }
+    // Screenshots and the overlays read and draw the target from here on.
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+}
+
 void SceneRenderer::Render(World& world, int width, int height) {
     ++frame_;
     stats_ = {};
+    // Whatever was bound gets the picture: the window, or a caller's framebuffer.
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
+    const bool multisampled = samples > 1 && BindMultisample(width, height);
+    stats_.samples = multisampled ? msaaSamples_ : 0;
     glViewport(0, 0, width, height);
     Camera* camera = Camera::main();
     const Color background = camera ? camera->backgroundColor : Color{0.5f, 0.5f, 0.5f, 1};
@@ -346,6 +509,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ok_ || !camera) {
+        if (multisampled) Resolve(width, height);
         ReleaseUnused();
         return;
     }
@@ -354,6 +518,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
     const Matrix4 viewProj = camera->projectionMatrix() * view;
     opaque_.clear();
     transparent_.clear();
+    // The nearest opaque backdrop in front of the camera, drawn as one pass.
+    Backdrop backdrop;
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled()) continue;
         const Mesh* mesh = r->drawnMesh();
@@ -374,6 +540,10 @@ void SceneRenderer::Render(World& world, int width, int height) {
                 if (material->HasProperty("_BottomColor"))
                     bottom = material->GetColor("_BottomColor");
                 if (block.HasColor("_BottomColor")) bottom = block.GetColor("_BottomColor");
+            }
+            if (cheapBackdrop && material && material->shader == "Backdrop" && color.a >= 0.999f) {
+                ConsiderBackdrop(backdrop, viewProj, model, color, bottom, height);
+                continue;
             }
             Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_};
             if (material && !material->baseMap().empty()) {
@@ -432,6 +602,23 @@ void SceneRenderer::Render(World& world, int width, int height) {
         if (a.texture != b.texture) return a.texture < b.texture;
         return a.depth < b.depth;
     });
+    // Then the batches themselves front to back by their nearest item, so
+    // what stands in front is drawn first and hides the rest early.
+    batches_.clear();
+    for (size_t first = 0; first < opaque_.size();) {
+        size_t end = first + 1;
+        while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
+               opaque_[end].texture == opaque_[first].texture)
+            ++end;
+        batches_.push_back({first, end, opaque_[first].depth});
+        first = end;
+    }
+    std::stable_sort(batches_.begin(), batches_.end(),
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    sorted_.clear();
+    for (const Batch& b : batches_)
+        sorted_.insert(sorted_.end(), opaque_.begin() + b.first, opaque_.begin() + b.end);
+    opaque_.swap(sorted_);
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
     stream_.clear();
@@ -449,16 +636,17 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    glUseProgram(program_.id());
-    glUniformMatrix4fv(viewProjLocation_, 1, GL_FALSE, &viewProj[0][0]);
+    const LitProgram& lit = cheapLighting ? lit_ : litExact_;
+    glUseProgram(lit.program.id());
+    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     const Vector3 eye = camera->transform().position();
-    glUniform3fv(eyeLocation_, 1, &eye.x);
+    glUniform3fv(lit.eye, 1, &eye.x);
     const Vector3 light = glm::normalize(lightDirection);
-    glUniform3fv(lightDirLocation_, 1, &light.x);
-    glUniform3fv(lightColorLocation_, 1, &lightColor.x);
-    glUniform3fv(skyLocation_, 1, &ambientSky.x);
-    glUniform3fv(groundLocation_, 1, &ambientGround.x);
-    glUniform1i(baseMapLocation_, 0);
+    glUniform3fv(lit.lightDir, 1, &light.x);
+    glUniform3fv(lit.lightColor, 1, &lightColor.x);
+    glUniform3fv(lit.sky, 1, &ambientSky.x);
+    glUniform3fv(lit.ground, 1, &ambientGround.x);
+    glUniform1i(lit.baseMap, 0);
     glActiveTexture(GL_TEXTURE0);
 
     // Meshes wind counter-clockwise around their outward normals in a
@@ -475,14 +663,33 @@ void SceneRenderer::Render(World& world, int width, int height) {
                opaque_[end].texture == opaque_[first].texture)
             ++end;
         glBindTexture(GL_TEXTURE_2D, opaque_[first].texture);
+        glUniform1i(lit.textured, !sampleOnlyPictures || opaque_[first].texture != whiteTexture_);
         DrawBatch(Upload(*opaque_[first].mesh), first, end - first);
         first = end;
+    }
+    if (backdrop.found) {
+        // After the opaque things, so the depth test skips every pixel they cover.
+        glDisable(GL_CULL_FACE);
+        glUseProgram(backdrop_.id());
+        glUniform1f(backdropDepthLocation_, backdrop.depth);
+        glUniform4f(backdropTopLocation_, backdrop.top.r, backdrop.top.g, backdrop.top.b, 1);
+        glUniform4f(backdropBottomLocation_, backdrop.bottom.r, backdrop.bottom.g,
+                    backdrop.bottom.b, 1);
+        glUniform2f(backdropRowsLocation_, backdrop.bottomRow, backdrop.topRow);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        ++stats_.instances;
+        ++stats_.triangles;
+        glUseProgram(lit.program.id());
+        glEnable(GL_CULL_FACE);
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (size_t i = 0; i < transparent_.size(); ++i) {
         glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
+        glUniform1i(lit.textured, !sampleOnlyPictures || transparent_[i].texture != whiteTexture_);
         DrawBatch(Upload(*transparent_[i].mesh), opaque_.size() + i, 1);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -492,7 +699,33 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (multisampled) Resolve(width, height);
     ReleaseUnused();
+}
+
+void SceneRenderer::ConsiderBackdrop(Backdrop& backdrop, const Matrix4& viewProj,
+                                     const Matrix4& model, const Color& top, const Color& bottom,
+                                     int height) {
+    const Vector4 centre = viewProj * model[3];
+    // Behind the camera, or nearer than the near plane: it would not show.
+    if (centre.w <= 0 || centre.z < -centre.w) return;
+    if (backdrop.found && centre.w >= backdrop.distance) return;
+    // The rows of the mesh's bottom and top edges (local y -0.5 and 0.5):
+    // the gradient runs between them as it did across the quad, and holds
+    // its end colours beyond, so the backdrop fills any window.
+    const auto row = [&](float y) {
+        const Vector4 clip = viewProj * (model * Vector4(0, y, 0, 1));
+        return (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+    };
+    backdrop.found = true;
+    backdrop.distance = centre.w;
+    backdrop.depth = std::min(centre.z / centre.w, 1.0f);
+    backdrop.top = top;
+    backdrop.bottom = bottom;
+    backdrop.bottomRow = row(-0.5f);
+    backdrop.topRow = row(0.5f);
+    // A backdrop seen edge-on has no height: keep the division finite.
+    if (std::abs(backdrop.topRow - backdrop.bottomRow) < 1e-3f) backdrop.topRow += 1e-3f;
 }
 
 }  // namespace platform

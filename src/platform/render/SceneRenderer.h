@@ -5,7 +5,9 @@
 // rim light; renderers sharing a mesh are drawn in one instanced call.
 // Material shaders: "Lit" (the default), "Unlit" (the colour as it is) and
 // "Backdrop" (a vertical gradient from "_BaseColor" at the top to
-// "_BottomColor" at the bottom of the mesh).
+// "_BottomColor" at the bottom of the mesh; the nearest one is drawn as a
+// full-screen pass behind everything, holding its end colours past the
+// mesh's edges, so it fills a window of any shape).
 // Line renderers are drawn as strips facing the camera, sprite renderers as
 // see-through pictures; a material's "_BaseMap" picture, scaled and moved by
 // "_BaseMap_ST", is laid over the mesh's x-y plane.
@@ -36,6 +38,7 @@ public:
         int instances = 0;
         int triangles = 0;
         int uploads = 0;  // meshes sent to the GPU this frame
+        int samples = 0;  // per pixel when multisampled, else 0
     };
 
     SceneRenderer();
@@ -60,6 +63,22 @@ public:
     Vector3 lightColor{0.75f, 0.73f, 0.7f};
     Vector3 ambientSky{0.5f, 0.52f, 0.58f};
     Vector3 ambientGround{0.36f, 0.34f, 0.36f};
+
+    // The ways of drawing, each switchable so its cost can be compared.
+    // The nearest "Backdrop" mesh as one full-screen gradient pass behind
+    // the opaque things (off: through the lit shader as its own quad).
+    bool cheapBackdrop = true;
+    // Ambient and diffuse light per vertex and the highlight by squarings
+    // (off: all per pixel and the highlight by pow(), as exact as it is dear).
+    bool cheapLighting = true;
+    // Texture lookups only for things with a picture (off: every pixel
+    // samples, the untextured ones a white texel).
+    bool sampleOnlyPictures = true;
+    // Samples per pixel for smooth edges: the scene is drawn into a
+    // multisampled framebuffer and resolved into the bound one before the
+    // overlays. 0 or 1: straight into the bound framebuffer. Lowered to
+    // what the driver offers; set to 0 when it offers none.
+    int samples = 4;
 
 private:
     struct GpuMesh {
@@ -86,6 +105,31 @@ private:
         GLuint texture;
     };
 
+    struct Batch {
+        size_t first, end;
+        float nearest;
+    };
+    struct Backdrop {
+        bool found = false;
+        float distance = 0;  // clip w of its centre, to pick the nearest
+        float depth = 0;     // normalised device depth
+        Color top, bottom;
+        float bottomRow = 0, topRow = 1;
+    };
+    struct LitProgram {
+        GLProgram program;
+        GLint viewProj = -1, eye = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1,
+              baseMap = -1, textured = -1;
+        bool Build(const char* vertex, const char* fragment, std::string& error);
+    };
+
+    static void ConsiderBackdrop(Backdrop& backdrop, const Matrix4& viewProj, const Matrix4& model,
+                                 const Color& top, const Color& bottom, int height);
+    // Binds the multisampled framebuffer (made or remade to this size);
+    // false when there is none to draw into.
+    bool BindMultisample(int width, int height);
+    void Resolve(int width, int height);
+    void ReleaseMultisample();
     static Instance MakeInstance(const Matrix4& model, const Color& color, const Color& bottom,
                                  const Material* material);
     GpuMesh& Upload(const Mesh& mesh);
@@ -97,9 +141,17 @@ private:
 
     bool ok_ = false;
     std::string error_;
-    GLProgram program_;
-    GLint viewProjLocation_ = -1, eyeLocation_ = -1, lightDirLocation_ = -1,
-          lightColorLocation_ = -1, skyLocation_ = -1, groundLocation_ = -1, baseMapLocation_ = -1;
+    LitProgram lit_, litExact_;
+    GLProgram backdrop_;
+    GLint backdropDepthLocation_ = -1, backdropTopLocation_ = -1, backdropBottomLocation_ = -1,
+          backdropRowsLocation_ = -1;
+    GLuint emptyVao_ = 0;
+    GLint target_ = 0;
+    GLuint msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
+    bool msaaChecked_ = false;
+    std::vector<Batch> batches_;
+    std::vector<Item> sorted_;
     GLuint whiteTexture_ = 0;
     std::unordered_map<std::string, GLuint> textures_;
     GLuint instanceBuffer_ = 0;

@@ -294,42 +294,55 @@ TEST(CommandLineTest, FoldersThatAreNotThereAreSaidInWords) {
 
 namespace {
 
-TEST(CommandLineWindowTest, TheWindowSizeIsWidthByHeightInPixels) {
+TEST(CommandLineTest, WindowSizeAndStatsReadout) {
+    const std::string window =
+        "--window must be WIDTHxHEIGHT in pixels, each from 64 to 8192 "
+        "(e.g. 960x540), not ";
     struct Case {
         std::vector<std::string> args;
-        bool refused;
-        int width, height;
+        std::string refusal;  // empty: accepted
+        int width = 540, height = 960;
+        bool stats = false;
     };
     const Case cases[] = {
-        // Unset: the design size halved.
-        {{}, false, 540, 960},
-        {{"--window", "960x540"}, false, 960, 540},
-        {{"verify-levels", "--window", "400x960"}, false, 400, 960},
-        // Not a size the window can take.
-        {{"--window", "960"}, true, 0, 0},
-        {{"--window", "0x540"}, true, 0, 0},
-        {{"--window", "960x-5"}, true, 0, 0},
-        {{"--window", "x540"}, true, 0, 0},
-        {{"--window", "99999x540"}, true, 0, 0},
-        {{"--window", "960x540x2"}, true, 0, 0},
+        // Portrait by default; any size in range, either letter case.
+        {{}, ""},
+        {{"--window", "960x540"}, "", 960, 540},
+        {{"--window", "400X960", "--stats"}, "", 400, 960, true},
+        {{"--stats"}, "", 540, 960, true},
+        {{"--window", "64x8192"}, "", 64, 8192},
+        // verify-levels draws its pictures in a window of that size too.
+        {{"verify-levels", "--window", "400x960"}, "", 400, 960},
+        // Out of range, not two numbers, or a missing side.
+        {{"--window", "63x960"}, window + "\"63x960\""},
+        {{"--window", "540x8193"}, window + "\"540x8193\""},
+        {{"--window", "540"}, window + "\"540\""},
+        {{"--window", "540x"}, window + "\"540x\""},
+        {{"--window", "-540x960"}, window + "\"-540x960\""},
+        {{"--window", "540x960x2"}, window + "\"540x960x2\""},
+        // Both need a window: not options of the content checks.
+        {{"verify-levels", "--stats"},
+         "--stats is not an option of `gloop verify-levels`, only of `gloop`"},
+        {{"validate", "--window", "960x540"},
+         "--window is not an option of `gloop validate`, only of `gloop` and `gloop "
+         "verify-levels`"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Label(c.args));
         const Parsed p = Parse(c.args);
-        EXPECT_EQ(p.exit, c.refused);
-        if (c.refused) {
+        if (c.refusal.empty()) {
+            ASSERT_FALSE(p.exit) << p.err;
+            EXPECT_EQ(p.cli.windowWidth, c.width);
+            EXPECT_EQ(p.cli.windowHeight, c.height);
+            EXPECT_EQ(p.cli.stats, c.stats);
+            // The flags stay apart.
+            EXPECT_FALSE(p.cli.headless);
+        } else {
+            EXPECT_TRUE(p.exit);
             EXPECT_EQ(p.code, 2);
-            EXPECT_NE(p.err.find("--window must be WIDTHxHEIGHT"), std::string::npos) << p.err;
-            continue;
+            EXPECT_EQ(p.err, "gloop: " + c.refusal + "\n");
         }
-        EXPECT_EQ(p.cli.windowWidth, c.width);
-        EXPECT_EQ(p.cli.windowHeight, c.height);
     }
-    // Content checks have nothing to show.
-    const Parsed validate = Parse({"validate", "--window", "960x540"});
-    EXPECT_TRUE(validate.exit);
-    EXPECT_NE(validate.err.find("--window is not an option of `gloop validate`"),
-              std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// A shipped level in play, drawn in the window (SDL's offscreen driver):
+// the game's frame, the scene, the canvas and the GUI pass, waited for. The
+// software rasteriser's threads follow LP_NUM_THREADS from the environment.
+// The arguments switch the renderer's ways on and off, so the cost of each
+// is read side by side in one run: backdrop pass (1) or the backdrop quad
+// through the lit shader (0), diffuse light per vertex and the highlight by
+// squarings (1) or all per pixel with pow() (0),
+// texture lookups only for pictures (1) or everywhere (0), and samples per
+// pixel (0: no multisampling).
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "game/PlayerData.h"
+#include "levels/GameSettings.h"
+#include "levels/LevelInfoSO.h"
+#include "levels/LoaderManager.h"
+#include "platform/app/Runtime.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/StaticState.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/UiOverlays.h"
+#include "player/GameCore.h"
+
+using namespace platform;
+
+namespace {
+
+struct WindowedLevel {
+    std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                 ("gloop-level-render-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<Window> window;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<Runtime> runtime;
+
+    WindowedLevel(benchmark::State& state, const std::string& level) {
+        std::string error;
+        Window::Options options;
+        options.hidden = true;
+        options.offscreen = true;
+        options.vsync = false;
+        window = Window::Open(options, error);
+        if (!window) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        renderer = std::make_unique<SceneRenderer>();
+        renderer->cheapBackdrop = state.range(0) != 0;
+        renderer->cheapLighting = state.range(1) != 0;
+        renderer->sampleOnlyPictures = state.range(2) != 0;
+        renderer->samples = static_cast<int>(state.range(3));
+        StaticState::ResetAll();
+        Log::SetEcho(false);
+        runtime = std::make_unique<Runtime>(
+            Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
+        Screen::width = window->pixelWidth();
+        Screen::height = window->pixelHeight();
+        // Played as the current level, as verify-levels plays it.
+        auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json");
+        auto* loader =
+            runtime->content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
+        if (settings && loader) {
+            for (int i = 0; i < loader->totalLevels(); ++i) {
+                LevelInfoSO* info = loader->GetLevelInfo(i);
+                if (info && info->levelPrefab() &&
+                    std::filesystem::path(info->levelPrefab()->path()).stem() == level) {
+                    settings->isTestingMode = true;
+                    settings->indexTestLevel = i;
+                }
+            }
+        }
+        if (!settings || !settings->isTestingMode) {
+            state.SkipWithError(("no level " + level + " in the catalogue").c_str());
+            return;
+        }
+        runtime->Start();
+        runtime->RunUntil(
+            [] {
+                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
+                       !PlayerData::switchingLevel;
+            },
+            600);
+        runtime->RunFrames(100);
+        if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
+        // Drawn from here on (the way in runs headless, for speed).
+        runtime->hooks().render = [this] {
+            const auto start = std::chrono::steady_clock::now();
+            renderer->Render(runtime->world(), window->pixelWidth(), window->pixelHeight());
+            glFinish();
+            sceneMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+        };
+        // Every mesh on the GPU before the timing starts.
+        for (int i = 0; i < 20; ++i)
+            Frame();
+    }
+    ~WindowedLevel() {
+        runtime.reset();
+        ui::UiOverlays::Shutdown();
+        renderer.reset();
+        window.reset();
+        std::filesystem::remove_all(data);
+    }
+    void Frame() {
+        runtime->Frame();
+        const auto start = std::chrono::steady_clock::now();
+        RenderPipeline::DrawOverlays(window->pixelWidth(), window->pixelHeight());
+        glFinish();
+        const auto drawn = std::chrono::steady_clock::now();
+        window->SwapBuffers();
+        // Wait for the rasteriser so the time is the drawing's, not the queue's.
+        glFinish();
+        overlayMs = std::chrono::duration<double, std::milli>(drawn - start).count();
+        swapMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn)
+                     .count();
+    }
+    // The last frame's parts: the scene, the canvas and GUI passes, the swap.
+    double sceneMs = 0, overlayMs = 0, swapMs = 0;
+};
+
+void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
+    WindowedLevel game(state, level);
+    if (!game.runtime) return;
+    std::vector<double> ms;
+    double scene = 0, overlays = 0, swap = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        game.Frame();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        scene += game.sceneMs;
+        overlays += game.overlayMs;
+        swap += game.swapMs;
+    }
+    const double n = static_cast<double>(std::max<size_t>(1, ms.size()));
+    state.counters["scene_ms"] = scene / n;
+    state.counters["overlay_ms"] = overlays / n;
+    state.counters["swap_ms"] = swap / n;
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * ms.size()))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = game.renderer->stats().drawCalls;
+    state.counters["triangles"] = game.renderer->stats().triangles;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "(all)"));
+}
+
+// Backdrop pass, cheap lighting, lookups only for pictures, samples:
+// everything old, each change on its own, and the new ways together with
+// and without multisampling.
+void Variants(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"backdrop", "cheaplight", "texskip", "msaa"});
+    for (const auto& args : std::vector<std::vector<int64_t>>{{0, 0, 0, 0},
+                                                              {1, 0, 0, 0},
+                                                              {0, 1, 0, 0},
+                                                              {0, 0, 1, 0},
+                                                              {1, 1, 1, 0},
+                                                              {1, 1, 1, 2},
+                                                              {1, 1, 1, 4}})
+        b->Args(args);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+// The first level, and the heaviest one to draw.
+BENCHMARK_CAPTURE(BM_LevelInWindow, Level01, std::string("Level01"))->Apply(Variants);
+BENCHMARK_CAPTURE(BM_LevelInWindow, Level28, std::string("Level28"))->Apply(Variants);
+BENCHMARK_CAPTURE(BM_LevelInWindow, Level29, std::string("Level29"))->Apply(Variants);
+BENCHMARK_CAPTURE(BM_LevelInWindow, Level30, std::string("Level30"))->Apply(Variants);
+
+}  // namespace
