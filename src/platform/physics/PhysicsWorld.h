@@ -84,6 +84,10 @@ class PhysicsWorld {
     // are not searched again: no one reads what it finds. Off only to
     // compare.
     bool skipIdlePairs = true;
+    // Sphere pushes (rope particles, SphereDepenetration) out of boxes,
+    // capsules and spheres by formula rather than Bullet's generic pair
+    // test, which stays for meshes. Off only to compare.
+    bool analyticContacts = true;
     // Contact searches skipped that way in the last step, over its substeps.
     int idlePairsSkipped() const { return idlePairsSkipped_; }
 

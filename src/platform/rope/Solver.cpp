@@ -188,23 +188,28 @@ void Solver::Substep(float dt) {
         }
     }
 
-    // Collisions. A particle's push moves only that particle, so the box
-    // around them all, taken first, holds each one as it is tested.
+    // Collisions, once a substep. Rope by rope, the broadphase is asked
+    // once for the box its particles swept through this substep (a push
+    // moves only its own particle, so the box holds each one as it is
+    // tested), and each particle then meets only the colliders near it: the
+    // cost grows with the ropes, not with the ropes times the level.
     if (collideWithColliders) {
-        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         worldPositions_.resize(n);
         for (const Rope* rope : active) {
-            const Vector3 r(rope->thickness());
+            const float r = rope->thickness();
+            Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+            bool any = false;
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 const Vector3 p = worldPositions_[i] = CachedToWorld(Vector3(positions[i]));
-                lo = glm::min(lo, p - r);
-                hi = glm::max(hi, p + r);
+                const Vector3 was = CachedToWorld(previous_[i]);
+                lo = glm::min(lo, glm::min(p, was) - Vector3(r));
+                hi = glm::max(hi, glm::max(p, was) + Vector3(r));
+                any = true;
             }
-        }
-        const detail::ParticleDepenetration walls(lo, hi, collisionMask);
-        for (const Rope* rope : active) {
-            const float r = rope->thickness();
+            if (!any) continue;
+            const detail::ParticleDepenetration walls(lo, hi, collisionMask);
+            if (walls.candidateCount() == 0) continue;
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 Vector3 push;
