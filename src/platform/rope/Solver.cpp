@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/core/Fields.h"
@@ -244,34 +245,66 @@ void Solver::Substep(float dt) {
 }
 
 void Solver::CollideParticles(float radius) {
-    // Sweep and prune along x: sort the particles, then only neighbours in x
-    // closer than a diameter are compared.
+    // A grid of cells a diameter wide in the play plane (depth is left to
+    // the distance test): each particle meets only those in its own cell
+    // and the neighbouring ones, however the ropes lie (a sweep along one
+    // axis meets every particle of a rope hanging across it). The cells
+    // are sorted, so the pairs come in the same order every run.
     const float minDist = 2 * radius;
+    if (minDist <= 0) return;
     const float min2 = minDist * minDist;
-    sweep_.clear();
+    const float inv = 1 / minDist;
+    // (Clamped well inside int32, so a neighbour's cell never wraps.)
+    auto cellOf = [inv](float v) {
+        return static_cast<int32_t>(std::floor(std::clamp(v * inv, -1e9f, 1e9f)));
+    };
+    auto key = [](int32_t cx, int32_t cy) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(cx) ^ 0x80000000u) << 32) |
+               (static_cast<uint32_t>(cy) ^ 0x80000000u);
+    };
+    cells_.clear();
     for (size_t r = 0; r < ropes_.size(); ++r) {
         if (!ropes_[r]->isActiveAndEnabled()) continue;
-        for (int i : ropes_[r]->solverIndices_) sweep_.push_back({positions[i].x, i, static_cast<int>(r)});
-    }
-    std::sort(sweep_.begin(), sweep_.end(), [](const SweepEntry& a, const SweepEntry& b) { return a.x < b.x; });
-    for (size_t a = 0; a < sweep_.size(); ++a) {
-        const int i = sweep_[a].index;
-        for (size_t b = a + 1; b < sweep_.size(); ++b) {
-            if (sweep_[b].x - sweep_[a].x >= minDist) break;
-            const int j = sweep_[b].index;
-            if (sweep_[a].rope == sweep_[b].rope && std::abs(i - j) <= 2) continue;
+        for (int i : ropes_[r]->solverIndices_) {
             // An end on a body or a pin is where its object is; the object's
             // own collider keeps other ropes off it.
-            if (held_[i] || held_[j]) continue;
-            const float wi = weights_[i], wj = weights_[j];
-            if (wi + wj <= 0) continue;
-            const Vector3 d = Vector3(positions[j] - positions[i]);
-            const float l2 = glm::dot(d, d);
-            if (l2 >= min2 || l2 < 1e-12f) continue;
-            const float len = std::sqrt(l2);
-            const Vector3 corr = d * ((len - minDist) / (len * (wi + wj)));
-            positions[i] += Vector4(corr * wi, 0);
-            positions[j] -= Vector4(corr * wj, 0);
+            if (held_[i]) continue;
+            const Vector4& p = positions[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+            const int32_t cx = cellOf(p.x), cy = cellOf(p.y);
+            cells_.push_back({key(cx, cy), cx, cy, i, static_cast<int>(r)});
+        }
+    }
+    std::sort(cells_.begin(), cells_.end(), [](const CellEntry& a, const CellEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    auto meet = [&](const CellEntry& a, const CellEntry& b) {
+        const int i = a.index, j = b.index;
+        if (a.rope == b.rope && std::abs(i - j) <= 2) return;
+        const float wi = weights_[i], wj = weights_[j];
+        if (wi + wj <= 0) return;
+        const Vector3 d = Vector3(positions[j] - positions[i]);
+        const float l2 = glm::dot(d, d);
+        if (l2 >= min2 || l2 < 1e-12f) return;
+        const float len = std::sqrt(l2);
+        const Vector3 corr = d * ((len - minDist) / (len * (wi + wj)));
+        positions[i] += Vector4(corr * wi, 0);
+        positions[j] -= Vector4(corr * wj, 0);
+    };
+    auto first = [&](uint64_t k) {
+        return std::lower_bound(cells_.begin(), cells_.end(), k,
+                                [](const CellEntry& e, uint64_t v) { return e.key < v; });
+    };
+    for (auto a = cells_.begin(); a != cells_.end(); ++a) {
+        // Later ones in its own cell, then half of the cells around it
+        // (the other half meet it from their side).
+        for (auto b = a + 1; b != cells_.end() && b->key == a->key; ++b)
+            meet(*a, *b);
+        const int32_t around[4][2] = {{0, 1}, {1, -1}, {1, 0}, {1, 1}};
+        for (const auto& o : around) {
+            const uint64_t k = key(a->cx + o[0], a->cy + o[1]);
+            for (auto b = first(k); b != cells_.end() && b->key == k; ++b)
+                meet(*a, *b);
         }
     }
 }
