@@ -323,7 +323,8 @@ struct GatherStill : btBroadphaseAabbCallback {
         const PhysicsBody* b = BodyOf(o);
         if (o == self || !b || b->trigger || !o->isStaticOrKinematicObject()) return true;
         if (!(proxy->m_collisionFilterGroup & mask) || !(group & proxy->m_collisionFilterMask)) return true;
-        if (!self->checkCollideWith(o)) return true;
+        // A pair switched off is switched off on either side (Bullet asks both).
+        if (!self->checkCollideWith(o) || !o->checkCollideWith(self)) return true;
         found.push_back(o);
         return true;
     }
