@@ -4,10 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
+#include "fx/Pulse.h"
+#include "fx/WorldFeedback.h"
+#include "game/GameFeedback.h"
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "levels/GameSettings.h"
@@ -16,7 +19,10 @@
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/World.h"
+#include "platform/rope/RopeRenderer.h"
 #include "platform/scene/SceneManager.h"
+#include "player/BallMover.h"
 #include "player/GameCore.h"
 
 using namespace platform;
@@ -32,10 +38,12 @@ struct ShippedGame {
     explicit ShippedGame(const std::string& level = "") {
         StaticState::ResetAll();
         Log::SetEcho(false);
-        runtime = std::make_unique<Runtime>(Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
+        runtime = std::make_unique<Runtime>(
+            Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
         // The level is played as the current one, as verify-levels plays it.
         auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json");
-        auto* loader = runtime->content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
+        auto* loader =
+            runtime->content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
         if (!level.empty() && settings && loader) {
             for (int i = 0; i < loader->totalLevels(); ++i) {
                 LevelInfoSO* info = loader->GetLevelInfo(i);
@@ -49,9 +57,12 @@ struct ShippedGame {
         }
         runtime->Start();
         // Until the player is placed and settled, then play.
-        runtime->RunUntil([] { return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                                      !PlayerData::switchingLevel; },
-                          600);
+        runtime->RunUntil(
+            [] {
+                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
+                       !PlayerData::switchingLevel;
+            },
+            600);
         runtime->RunFrames(120);
         if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
     }
@@ -63,7 +74,8 @@ struct ShippedGame {
 
 void BM_LevelFrame(benchmark::State& state, const std::string& level) {
     ShippedGame game(level);
-    for (auto _ : state) game.runtime->Frame();
+    for (auto _ : state)
+        game.runtime->Frame();
 }
 // The first level, the heaviest of the carrying and unlocking ones (both
 // with a claw on its own cable), and the danger and machine levels: a
@@ -77,6 +89,50 @@ BENCHMARK_CAPTURE(BM_LevelFrame, Level24, std::string("Level24"))->Unit(benchmar
 BENCHMARK_CAPTURE(BM_LevelFrame, Level28, std::string("Level28"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Level29, std::string("Level29"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Level30, std::string("Level30"))->Unit(benchmark::kMicrosecond);
+
+// The same frame with the world effects and the rope's finish switched off
+// (tubes through the bare particles, no end cuts, no pulse, no listener),
+// side by side with the shipped look: what the look costs headless.
+void BM_LevelFrameEffects(benchmark::State& state, const std::string& level) {
+    ShippedGame game(level);
+    const bool on = state.range(0) != 0;
+    World& world = World::Get();
+    if (!on) {
+        for (rope::RopeRenderer* r : world.FindObjectsOfType<rope::RopeRenderer>()) {
+            r->samplesPerSegment = 1;
+            r->endsInSurfaces = false;
+        }
+        for (fx::Pulse* p : world.FindObjectsOfType<fx::Pulse>())
+            p->SetEnabled(false);
+        for (fx::WorldFeedback* f : world.FindObjectsOfType<fx::WorldFeedback>())
+            f->SetEnabled(false);
+    }
+    state.SetLabel(on ? "effects on" : "effects off");
+    for (auto _ : state)
+        game.runtime->Frame();
+}
+BENCHMARK_CAPTURE(BM_LevelFrameEffects, Level01, std::string("Level01"))
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// A ball sticking in play, every frame: its squash and burst on top of the frame.
+void BM_StickMoment(benchmark::State& state) {
+    ShippedGame game("Level01");
+    BallMover* ball = nullptr;
+    if (GameCore* core = PlayerData::gameCore.get())
+        for (const Ref<BallMover>& b : core->balls())
+            if (b) ball = b.get();
+    const bool raise = state.range(0) != 0;
+    state.SetLabel(raise ? "a stick every frame" : "no moments");
+    for (auto _ : state) {
+        if (raise && ball)
+            GameFeedback::Raise(FeedbackKind::BallSticked, ball->transform().position(), true,
+                                ball->gameObject());
+        game.runtime->Frame();
+    }
+}
+BENCHMARK(BM_StickMoment)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MainSceneReload(benchmark::State& state) {
     ShippedGame game;

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
         options.seed = cli.seed != 0 ? cli.seed : 1;
         options.level = cli.verifyLevel;
         options.pictures = cli.verifyPictures;
+        options.windowWidth = cli.windowWidth;
+        options.windowHeight = cli.windowHeight;
         options.dataDir = cli.dataDir;
         return levels::RunVerifyLevels(cli.contentDir, options);
     }

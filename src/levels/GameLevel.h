@@ -24,6 +24,8 @@ public:
     const LevelContainer& levelContainer() const { return _levelContainer; }
     const std::vector<platform::Ref<platform::Transform>>& startTransforms() const { return _startTransforms; }
     float levelSize() const { return _levelSize; }
+    // The coins the level was authored with (collected ones included).
+    int coinCount() const { return static_cast<int>(_coinsGO.size()); }
 
     platform::Ref<ShowHideItems> showHideItems;
     platform::Ref<LevelsManager> levelsManager;

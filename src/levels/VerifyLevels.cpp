@@ -132,7 +132,8 @@ std::vector<std::string> CatalogueNames(const fs::path& contentDir) {
 // it looks after each waiting step, and where a solution stopped.
 class StepPictures {
 public:
-    explicit StepPictures(fs::path folder) : folder_(std::move(folder)) {}
+    StepPictures(fs::path folder, int width, int height)
+        : folder_(std::move(folder)), width_(width), height_(height) {}
 
     bool Open(std::string& error) {
         std::error_code ec;
@@ -142,7 +143,10 @@ public:
             return false;
         }
         platform::SkipUnreachableWayland();
-        window_ = platform::Window::Open(platform::Window::Options{}, error);
+        platform::Window::Options window;
+        window.width = width_;
+        window.height = height_;
+        window_ = platform::Window::Open(window, error);
         if (!window_) return false;
         renderer_ = std::make_unique<platform::SceneRenderer>();
         if (!renderer_->ok()) {
@@ -164,6 +168,7 @@ public:
 
 private:
     fs::path folder_;
+    int width_ = 540, height_ = 960;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
 };
@@ -350,6 +355,9 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
             player.Detach();
             rt.RunFrames(static_cast<int>((settings->timeAndShowWinLosePanel + 0.5f) / kFrame));
             pictures->Take(rt, v.solution + "-panel");
+            // Once its own animations (count, stars) have played out.
+            rt.RunFrames(static_cast<int>(2.5f / kFrame));
+            pictures->Take(rt, v.solution + "-panel-settled");
         }
     }
     v.coins = coins.count;
@@ -411,7 +419,8 @@ std::vector<LevelVerdict> VerifyAllLevels(const fs::path& contentDir, uint64_t s
 int RunVerifyLevels(const fs::path& contentDir, const VerifyOptions& options) {
     std::unique_ptr<StepPictures> pictures;
     if (!options.pictures.empty()) {
-        pictures = std::make_unique<StepPictures>(options.pictures);
+        pictures = std::make_unique<StepPictures>(options.pictures, options.windowWidth,
+                                                  options.windowHeight);
         std::string error;
         if (!pictures->Open(error)) {
             std::fprintf(stderr, "gloop: no pictures: %s\n", error.c_str());

@@ -59,6 +59,9 @@ struct VerifyOptions {
     // When set, a picture of the game after each waiting step (and where a
     // solution failed) goes into this folder as <level>-<step>.png.
     std::filesystem::path pictures;
+    // The pictures' window size in pixels.
+    int windowWidth = 540;
+    int windowHeight = 960;
     // When set, each level plays in <dataDir>/<level>/ (emptied first, kept
     // afterwards with the play's save and gloop.log); otherwise in temporary
     // folders, removed when the run ends or is stopped by SIGINT/SIGTERM.

@@ -132,7 +132,7 @@ void BallMover::RaiseFeedback(BallState was) {
         kind = FeedbackKind::BallSticked;
     // Let go near a wall, the ball flies onto it and sticks: that is the sound then.
     if (currentState_ == BallState::MidAir && held && !nearWall) kind = FeedbackKind::BallDropped;
-    if (kind) GameFeedback::Raise(*kind, transform().position(), _playerBall);
+    if (kind) GameFeedback::Raise(*kind, transform().position(), _playerBall, gameObject());
 }
 
 void BallMover::Disable() {

@@ -29,6 +29,9 @@ public:
     void ContactWall(const platform::Vector3& normal);
     void ContactFinish();
     void FreeToAir();
+    // A kick to the spring, as when the ball slaps onto a wall: positive
+    // widens and flattens it for a moment, then it springs back.
+    void Squash(float speed) { padScaleSpeed += speed; }
 
     void Describe(platform::Fields& f) override;
 

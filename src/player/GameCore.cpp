@@ -8,6 +8,7 @@
 #include "levels/LevelsManager.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/core/StaticState.h"
 #include "platform/input/Pointer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -22,6 +23,8 @@
 #include "store/CharacterLook.h"
 
 using platform::Vector3;
+
+static platform::StaticReset s_reset{[] { GameCore::onLastBallHeld.Clear(); }};
 
 void GameCore::Awake() {
     PlayerData::gameCore = this;
@@ -58,6 +61,7 @@ void GameCore::PlayerInput() {
     if (!ball) return;
     if (ball->PlayerBall() && CheckStickedBalls() <= 1 && ball->currentState() == BallState::Sticked) {
         _pickedBall.reset();  // the last one holding on stays
+        onLastBallHeld.Invoke(ball);
         return;
     }
     if (ball->currentState() != BallState::Finish && ball->currentState() != BallState::Recovering)

@@ -22,6 +22,9 @@ class BallMover;
 class GameCore : public platform::Behaviour {
 public:
     static inline platform::Event<> GameWin;
+    // The player tried to pull the last ball holding on; it stays (raised
+    // each frame the press lasts).
+    static inline platform::Event<BallMover*> onLastBallHeld;
 
     input::CrossPoint crossPoint;
     platform::Quaternion redEndRotation{1, 0, 0, 0};

@@ -49,7 +49,8 @@ void CoinCollector::Collected(Coin* coin) {
     if (!wallet || !wallet->AddCoins(1)) return;
     ++collected_;
     GameFeedback::Raise(FeedbackKind::CoinCollected,
-                        coin ? coin->transform().position() : platform::Vector3(0));
+                        coin ? coin->transform().position() : platform::Vector3(0), false,
+                        coin ? coin->gameObject() : nullptr);
     onCollectedChanged.Invoke(collected_);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/scene/Validation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progress/LevelStars.h"
 #include "ui/LevelInfoUI.h"
 
 namespace core::ui {
@@ -39,6 +40,9 @@ void LevelsProgress::Initialize() {
             continue;
         }
         if (platform::ui::Text* text = info->levelText.get()) text->text = std::to_string(number);
+        // Passed levels show their best; a number past what an int holds has none.
+        const int best = number < P ? progress::LevelStars::Best(static_cast<int>(number)) : 0;
+        info->ShowStars(number < P, best);
         if (number < P) {
             if (platform::SceneObject* mark = info->previousObject.get()) mark->SetActive(true);
         } else if (number == P) {

@@ -2,10 +2,14 @@
 // and the last-ball tint.
 
 #include "game/GameFeedback.h"
+#include "game/GameManager.h"
 #include "game/PlayerData.h"
+#include "input/ClickAndDrag.h"
 #include "platform/core/Time.h"
+#include "platform/input/Pointer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneBuilder.h"
 #include "player/BallMover.h"
@@ -306,6 +310,67 @@ TEST_F(BallMoverTest, ALandingIsToldOnceAMoment) {
     ball->OnCollisionEnter(hit);
     EXPECT_EQ(landings, 2) << "held";
     GameFeedback::onMoment.RemoveAll(this);
+}
+
+}  // namespace
+
+namespace {
+
+// The player control refuses to pull the last stuck ball and says so (the
+// level 2 hint listens); with another ball holding on the press picks it.
+class LastBallRefusalTest : public BallMoverTest {};
+
+TEST_F(LastBallRefusalTest, PressingTheLastStuckBallLeavesItAndTellsTheListeners) {
+    Wall("wall", {1.0f, 0, 0}, {1, 8, 1});
+    content.Write("templates/Core.json", R"({"objects": [
+      {"id": "core", "components": [{"type": "GameCore", "_ballsLayer": ["Balls"]}]},
+      {"id": "camera", "parent": "core", "tag": "MainCamera", "position": [0, 0, -15],
+       "components": [{"type": "Camera", "fieldOfView": 35}]}]})");
+    std::string error;
+    SceneObject* root = Instantiate(runtime().content().LoadTemplate("templates/Core.json", error),
+                                    Vector3(0), IdentityRotation());
+    ASSERT_TRUE(root) << error;
+    GameCore* core = runtime().world().FindObjectOfType<GameCore>();
+    ASSERT_TRUE(core);
+    BallMover* a = MakeBall({0, 0, 0});
+    BallMover* b = MakeBall({-1.5f, 2, 0});
+    SceneObject* player = runtime().world().Spawn("player");
+    a->transform().SetParent(&player->transform());
+    b->transform().SetParent(&player->transform());
+    core->CollectBalls(player);
+    a->MoveToStartPoint({0, 0, 0});
+    HoldAndRelease(a, {0, 0, 0});
+    ASSERT_TRUE(RunUntilStuck(a));
+
+    std::vector<BallMover*> told;
+    GameCore::onLastBallHeld.Add(this, std::function<void(BallMover*)>(
+                                           [&](BallMover* ball) { told.push_back(ball); }));
+    GameManager::isStarted = true;
+    auto press = [&](BallMover* ball) {
+        const Vector3 at = Camera::main()->WorldToScreenPoint(ball->transform().position());
+        input::ClickAndDrag::isClickedDown = true;
+        Pointer::Feed(true, {at.x, at.y});
+        Step();
+    };
+    press(a);
+    ASSERT_EQ(core->CheckStickedBalls(), 1);
+    EXPECT_EQ(told, std::vector<BallMover*>{a});
+    EXPECT_EQ(core->pickedBall(), nullptr);
+    EXPECT_FALSE(core->ballDragging());
+    EXPECT_EQ(a->currentState(), BallState::Sticked);
+
+    // With b holding on too, a comes off and nothing is told.
+    input::ClickAndDrag::isClickedDown = false;
+    Pointer::Feed(false, {0, 0});
+    Step();
+    HoldAndRelease(b, {0, 2, 0});
+    ASSERT_TRUE(RunUntilStuck(b));
+    told.clear();
+    press(a);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(core->pickedBall(), a);
+    input::ClickAndDrag::isClickedDown = false;
+    GameCore::onLastBallHeld.RemoveAll(this);
 }
 
 }  // namespace

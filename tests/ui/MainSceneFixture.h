@@ -26,6 +26,8 @@ struct SceneDoc {
     int catalogue = 3;
     // The main scene's coin collector, before the game manager as shipped.
     bool coinCollector = false;
+    // Coins authored in each level.
+    int levelCoins = 0;
 };
 
 class MainSceneTest : public UiTest {
@@ -42,6 +44,7 @@ protected:
     void Write(const SceneDoc& d) {
         content.Write("templates/ui/MainCanvas.json", Shipped("templates/ui/MainCanvas.json"));
         content.Write("templates/ui/LevelCell.json", Shipped("templates/ui/LevelCell.json"));
+        content.Write("textures/ui/Star.png", Shipped("textures/ui/Star.png"));
         // The store screen under the canvas, with its cards and catalogues.
         for (const char* f : {"templates/ui/StoreScreen.json", "templates/ui/ProductCard.json"})
             content.Write(f, Shipped(f));
@@ -67,10 +70,17 @@ protected:
                                                             d.playerLevel));
         std::string levels;
         for (int i = 0; i < d.catalogue; ++i) {
-            content.Write(fmt::format("templates/L{}.json", i), fmt::format(R"({{"objects": [
+            std::string coinRefs, coinObjects;
+            for (int c = 0; c < d.levelCoins; ++c) {
+                coinRefs += fmt::format(R"({}{{"ref": "coin{}"}})", c ? ", " : "", c);
+                coinObjects += fmt::format(R"(, {{"id": "coin{}", "parent": "level"}})", c);
+            }
+            content.Write(fmt::format("templates/L{}.json", i),
+                          fmt::format(R"({{"objects": [
                 {{"id": "level", "components": [{{"type": "core.level.GameLevel",
-                  "_levelContainer": {{"levelInfo": {{"asset": "assets/L{}.json"}}}}, "_levelSize": 5}}]}}]}})",
-                                                                            i));
+                  "_levelContainer": {{"levelInfo": {{"asset": "assets/L{}.json"}}}}, "_levelSize": 5,
+                  "_coinsGO": [{}]}}]}}{}]}})",
+                                      i, coinRefs, coinObjects));
             content.Write(fmt::format("assets/L{}.json", i),
                           fmt::format(R"({{"type": "LevelInfoSO", "_idLevel": {},
                 "_levelPrefab": {{"template": "templates/L{}.json"}}}})",

@@ -208,4 +208,44 @@ TEST_F(PopupTest, GrowsAShareOfTheGapEachRealFrameAndSettles) {
     }
 }
 
+TEST_F(PopupTest, WithAnOvershootItSpringsPastItsSizeAndSettlesOnItInRealTime) {
+    for (const float timeScale : {1.0f, 0.0f}) {
+        SCOPED_TRACE(timeScale);
+        Time::timeScale = timeScale;
+        Popup* p = MakePopup(0.4f, 1);
+        p->overshoot = 1.7f;
+        p->springSeconds = 0.5f;
+        p->gameObject()->SetActive(false);
+        p->gameObject()->SetActive(true);
+        EXPECT_FLOAT_EQ(scale(p), 0.4f);
+        float largest = 0, previous = scale(p);
+        int framesGrowing = 0;
+        for (int i = 0; i < 30; ++i) {  // the spring's whole half second
+            runtime().Frame(1.0f / 60);
+            largest = std::max(largest, scale(p));
+            if (scale(p) > previous) ++framesGrowing;
+            previous = scale(p);
+        }
+        // About 10 % past the target, then back onto it exactly.
+        EXPECT_NEAR(largest, 1.06f, 0.02f);
+        EXPECT_FLOAT_EQ(scale(p), 1);
+        EXPECT_GT(framesGrowing, 5);
+        runtime().Frame(1.0f / 60);
+        EXPECT_FLOAT_EQ(scale(p), 1) << "left alone once there";
+        Time::timeScale = 1;
+    }
+}
+
+TEST(PopupEaseTest, TheBackEaseStartsAndEndsOnItsEndsAndSwingsPastOne) {
+    for (const float overshoot : {0.5f, 1.7f, 3.0f}) {
+        SCOPED_TRACE(overshoot);
+        EXPECT_FLOAT_EQ(Popup::BackEaseOut(0, overshoot), 0);
+        EXPECT_FLOAT_EQ(Popup::BackEaseOut(1, overshoot), 1);
+        EXPECT_GT(Popup::BackEaseOut(0.7f, overshoot), 1);
+        // Out of range times hold the ends.
+        EXPECT_FLOAT_EQ(Popup::BackEaseOut(-1, overshoot), 0);
+        EXPECT_FLOAT_EQ(Popup::BackEaseOut(2, overshoot), 1);
+    }
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8 };
 
 struct Values {
     std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
-        recordAudio, html;
+        recordAudio, html, window;
     bool headless = false;
 };
 
@@ -78,6 +78,8 @@ const OptionDef kOptions[] = {
      "Read every analytics folder in DIR and below (default: the game's data folder)"},
     {"--headless", nullptr, nullptr, kPlay, "Run without a window, frames as fast as they go"},
     {"--frames", "N", &Values::frames, kPlay, "Stop after N frames (0: until quit)"},
+    {"--window", "WxH", &Values::window, kPlay | kVerify,
+     "Window size in pixels, e.g. 960x540 (default 540x960)"},
     {"--seed", "N", &Values::seed, kPlay | kVerify,
      "Random seed of the run (0 or none: one is picked and logged)",
      "Random seed of every play (default 1)"},
@@ -214,6 +216,19 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
         return fail("--seed must be a whole number from 0 to " +
                     std::to_string(std::numeric_limits<uint64_t>::max()) + ", not \"" + v.seed +
                     "\"");
+
+    if (given("--window")) {
+        // Large enough for any screen, small enough that GL can make it.
+        constexpr int kLargestSide = 16384;
+        const size_t x = v.window.find('x');
+        const std::string w = x == std::string::npos ? v.window : v.window.substr(0, x);
+        const std::string h = x == std::string::npos ? "" : v.window.substr(x + 1);
+        if (!ReadCount(w, kLargestSide, cli.windowWidth) ||
+            !ReadCount(h, kLargestSide, cli.windowHeight) || cli.windowWidth == 0 ||
+            cli.windowHeight == 0)
+            return fail("--window must be WIDTHxHEIGHT in pixels, each 1 to " +
+                        std::to_string(kLargestSide) + ", not \"" + v.window + "\"");
+    }
 
     cli.contentDir = v.content.empty() ? DefaultContentDir() : std::filesystem::path(v.content);
     std::error_code ec;

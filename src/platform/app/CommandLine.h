@@ -17,6 +17,9 @@ struct CommandLine {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
     bool headless = false;
+    // The window's size in pixels (--window WxH).
+    int windowWidth = 540;
+    int windowHeight = 960;
     int frames = 0;  // 0: until quit (or, replaying, to the recording's end)
     uint64_t seed = 0;
     // The first scene; empty: the project's.

@@ -53,7 +53,10 @@ void SkipUnreachableWayland() {
 int RunWindowed(const CommandLine& cli) {
     std::string error;
     SkipUnreachableWayland();
-    std::unique_ptr<Window> window = Window::Open(Window::Options{}, error);
+    Window::Options options;
+    options.width = cli.windowWidth;
+    options.height = cli.windowHeight;
+    std::unique_ptr<Window> window = Window::Open(options, error);
     if (!window) {
         std::cerr << "gloop: cannot open the window: " << error
                   << " (--headless runs without one)\n";

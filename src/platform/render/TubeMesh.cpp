@@ -27,7 +27,8 @@ void WalkTube(const std::vector<Vector3>& points, float radius, int sides, Verte
     // The ring's directions, the same for every ring.
     std::vector<float> cosines(sides), sines(sides);
     for (int j = 0; j < sides; ++j) {
-        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(sides);
+        const float a =
+            2 * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(sides);
         cosines[j] = std::cos(a);
         sines[j] = std::sin(a);
     }
@@ -36,7 +37,8 @@ void WalkTube(const std::vector<Vector3>& points, float radius, int sides, Verte
     const Vector3 helper = std::abs(tangent.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
     Vector3 side = glm::normalize(glm::cross(helper, tangent));
     for (size_t i = 0; i < points.size(); ++i) {
-        const Vector3 next = i + 1 < points.size() ? points[i + 1] - points[i] : points[i] - points[i - 1];
+        const Vector3 next =
+            i + 1 < points.size() ? points[i + 1] - points[i] : points[i] - points[i - 1];
         const Vector3 prev = i > 0 ? points[i] - points[i - 1] : next;
         const Vector3 t = glm::normalize(glm::normalize(prev) + glm::normalize(next));
         const Vector3 dir = glm::length(t) > 0.5f ? t : glm::normalize(next);
@@ -108,6 +110,78 @@ Bounds TubeMesh::BoundsOf(const std::vector<Vector3>& input, float radius, int s
     });
     if (first) return {};
     return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+void TubeMesh::SmoothPath(const std::vector<Vector3>& input, int samples,
+                          std::vector<Vector3>& path) {
+    DistinctPoints(input, path);
+    samples = std::max(samples, 1);
+    const size_t n = path.size();
+    if (n < 2 || samples == 1) return;
+    const std::vector<Vector3> points = path;
+    path.clear();
+    path.reserve((n - 1) * static_cast<size_t>(samples) + 1);
+    // Knot spacing by the square root of the distance (centripetal): no
+    // cusps or loops where particles bunch up. Distinct points keep every
+    // spacing above zero.
+    auto knot = [](const Vector3& a, const Vector3& b) { return std::sqrt(glm::distance(a, b)); };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Vector3& p1 = points[i];
+        const Vector3& p2 = points[i + 1];
+        // Past the ends, the curve carries straight on.
+        const Vector3 p0 = i > 0 ? points[i - 1] : 2.0f * p1 - p2;
+        const Vector3 p3 = i + 2 < n ? points[i + 2] : 2.0f * p2 - p1;
+        const float d01 = knot(p0, p1), d12 = knot(p1, p2), d23 = knot(p2, p3);
+        // Hermite tangents of the non-uniform curve, for the segment's unit interval.
+        const Vector3 m1 = d12 * ((p1 - p0) / d01 - (p2 - p0) / (d01 + d12) + (p2 - p1) / d12);
+        const Vector3 m2 = d12 * ((p2 - p1) / d12 - (p3 - p1) / (d12 + d23) + (p3 - p2) / d23);
+        path.push_back(p1);
+        for (int k = 1; k < samples; ++k) {
+            const float u = static_cast<float>(k) / static_cast<float>(samples);
+            const float u2 = u * u, u3 = u2 * u;
+            path.push_back((2 * u3 - 3 * u2 + 1) * p1 + (u3 - 2 * u2 + u) * m1 +
+                           (-2 * u3 + 3 * u2) * p2 + (u3 - u2) * m2);
+        }
+    }
+    path.push_back(points.back());
+}
+
+namespace {
+
+// EndInSphere on the back of the path.
+void EndBackInSphere(std::vector<Vector3>& path, const Vector3& center, float depth) {
+    if (path.empty()) return;
+    auto inside = [&](const Vector3& p) { return glm::distance(p, center) <= depth; };
+    if (!inside(path.back())) path.push_back(center);
+    while (path.size() >= 2 && inside(path[path.size() - 2]))
+        path.pop_back();
+    if (path.size() < 2) return;
+    // From the last point outside to the one inside: where |a + t (b - a) - c| = depth.
+    const Vector3 a = path[path.size() - 2];
+    const Vector3 ab = path.back() - a;
+    const Vector3 ac = a - center;
+    const float qa = glm::dot(ab, ab);
+    const float qb = 2 * glm::dot(ab, ac);
+    const float qc = glm::dot(ac, ac) - depth * depth;
+    const float root = std::sqrt(std::max(qb * qb - 4 * qa * qc, 0.0f));
+    const float t = qa > 0 ? std::clamp((-qb - root) / (2 * qa), 0.0f, 1.0f) : 1.0f;
+    path.back() = a + ab * t;
+}
+
+}  // namespace
+
+void TubeMesh::EndInSphere(std::vector<Vector3>& path, bool atStart, const Vector3& center,
+                           float radius, float tubeRadius) {
+    // Deep enough that the end ring's rim is inside the surface too, however
+    // the ring is turned (a bent end's ring leans across the radius).
+    const float depth = std::max(radius - tubeRadius, 0.0f);
+    if (!atStart) {
+        EndBackInSphere(path, center, depth);
+        return;
+    }
+    std::reverse(path.begin(), path.end());
+    EndBackInSphere(path, center, depth);
+    std::reverse(path.begin(), path.end());
 }
 
 }  // namespace platform

@@ -3,12 +3,55 @@
 #include <algorithm>
 
 #include "platform/core/Fields.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/TubeMesh.h"
+#include "platform/rope/Attachment.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/Solver.h"
 #include "platform/scene/Registry.h"
 
 namespace platform::rope {
+
+namespace {
+
+// What draws a rope's end target: its own mesh or its first drawn child's
+// (a ball's visual), never another rope or an effect.
+Renderer* DrawnAt(const Transform& target) {
+    for (MeshRenderer* r : target.gameObject()->GetComponentsInChildren<MeshRenderer>())
+        if (!dynamic_cast<RopeRenderer*>(r) && r->GetComponent<MeshFilter>()) return r;
+    return nullptr;
+}
+
+}  // namespace
+
+void RopeRenderer::EndInSurfaces() {
+    if (points_.size() < 2) return;
+    const std::vector<Attachment*> attachments = gameObject()->GetComponents<Attachment>();
+    ties_.resize(attachments.size());
+    for (size_t i = 0; i < attachments.size(); ++i) {
+        Transform* target = attachments[i]->target();
+        EndTie& tie = ties_[i];
+        // Looked up once per target: the hierarchy below a ball stays put.
+        if (tie.target != target || (tie.found && !tie.drawn)) {
+            Renderer* drawn = target ? DrawnAt(*target) : nullptr;
+            tie.target = target;
+            tie.drawn = drawn;
+            tie.found = drawn != nullptr;
+        }
+        const Renderer* drawn = tie.drawn.get();
+        if (!drawn || !drawn->isActiveAndEnabled()) continue;
+        // The drawn shape's innermost reach: a squashed ball still hides the end.
+        const Bounds b = drawn->bounds();
+        const float surface = std::min({b.extents.x, b.extents.y, b.extents.z});
+        if (!(surface > 0)) continue;
+        const Vector3 centre = target->position();
+        const bool atStart =
+            glm::distance(points_.front(), centre) <= glm::distance(points_.back(), centre);
+        TubeMesh::EndInSphere(points_, atStart, centre, surface, radius_);
+        if (points_.size() < 2) return;
+    }
+}
 
 void RopeRenderer::Rebuild() {
     points_.clear();
@@ -23,6 +66,11 @@ void RopeRenderer::Rebuild() {
     }
     radius_ = rope ? rope->thickness() : 0.0f;
     sides_ = sides;
+    if (endsInSurfaces) EndInSurfaces();
+    if (samplesPerSegment > 1 && points_.size() > 2) {
+        TubeMesh::SmoothPath(points_, samplesPerSegment, scratch_);
+        points_.swap(scratch_);
+    }
     meshStale_ = boundsStale_ = true;
 }
 
@@ -36,7 +84,9 @@ const Mesh* RopeRenderer::drawnMesh() const {
 
 Bounds RopeRenderer::bounds() const {
     if (boundsStale_) {
-        bounds_ = ToWorld(meshStale_ ? TubeMesh::BoundsOf(points_, radius_, sides_) : mesh_->bounds(), drawnMatrix());
+        bounds_ =
+            ToWorld(meshStale_ ? TubeMesh::BoundsOf(points_, radius_, sides_) : mesh_->bounds(),
+                    drawnMatrix());
         boundsStale_ = false;
     }
     return bounds_;
@@ -63,7 +113,7 @@ bool RopeRenderer::LooseBounds(Bounds& loose) const {
 
 void RopeRenderer::Describe(Fields& f) {
     MeshRenderer::Describe(f);
-    f("sides", sides);
+    f("sides", sides)("samplesPerSegment", samplesPerSegment)("endsInSurfaces", endsInSurfaces);
 }
 
 GLOOP_REGISTER(RopeRenderer, "rope.RopeRenderer");

@@ -28,6 +28,7 @@ constexpr int kNotReady = -24;
 // The card layout, in parts of the screen: the design is portrait 1080 x 1920.
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kBannerHeight = 150.0f;  // reference pixels
+constexpr float kReferenceHeight = 1920.0f;
 
 }  // namespace
 
@@ -352,9 +353,13 @@ void HouseAdNetwork::DrawGui() {
     const Color clear{0, 0, 0, 0};
 
     if (bannerShown() && !card_) {
-        const float h = kBannerHeight * s;
+        // A wide, low window would give a width-scaled strip a third of its
+        // height: it scales by the smaller side, like the canvas.
+        const float b = std::min(s, screenHeight_ / kReferenceHeight);
+        const float h = kBannerHeight * b;
         const float y = bannerPosition_ == BannerPosition::TopCenter ? 0 : screenHeight_ - h;
         GuiStyle strip = style(40, white, {0.36f, 0.30f, 0.62f, 0.92f}, true);
+        strip.fontSize = static_cast<int>(std::round(40 * b));
         strip.rounding = 0;
         Gui::Box({0, y, screenWidth_, h}, settings_.bannerText + "   AD", strip);
     }

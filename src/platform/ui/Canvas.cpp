@@ -15,8 +15,8 @@ namespace platform::ui {
 GLOOP_REGISTER(Canvas, "UI.Canvas");
 
 void Canvas::Describe(Fields& f) {
-    f("referenceResolution", referenceResolution)("matchWidthOrHeight", matchWidthOrHeight)(
-        "sortingOrder", sortingOrder);
+    f("referenceResolution", referenceResolution)("screenMatchMode", screenMatchMode)(
+        "matchWidthOrHeight", matchWidthOrHeight)("sortingOrder", sortingOrder);
 }
 
 void Canvas::Validate(ValidationReport& report) {
@@ -24,6 +24,9 @@ void Canvas::Validate(ValidationReport& report) {
         report.Problem("referenceResolution", "both sides must be greater than 0");
     if (matchWidthOrHeight < 0 || matchWidthOrHeight > 1)
         report.Problem("matchWidthOrHeight", "must be within 0..1");
+    if (screenMatchMode != ScreenMatchMode::MatchWidthOrHeight &&
+        screenMatchMode != ScreenMatchMode::Expand)
+        report.Problem("screenMatchMode", "must be 0 (match width or height) or 1 (expand)");
 }
 
 // Scenes may have removed the passes; a canvas needs them back.
@@ -39,8 +42,17 @@ float Canvas::ScaleFor(const Vector2& reference, float match, int screenWidth, i
     return std::exp2(w + (h - w) * t);
 }
 
+float Canvas::ScaleFor(const Vector2& reference, ScreenMatchMode mode, float match, int screenWidth,
+                       int screenHeight) {
+    if (mode != ScreenMatchMode::Expand)
+        return ScaleFor(reference, match, screenWidth, screenHeight);
+    if (reference.x <= 0 || reference.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
+    return std::min(screenWidth / reference.x, screenHeight / reference.y);
+}
+
 float Canvas::scaleFactor() const {
-    return ScaleFor(referenceResolution, matchWidthOrHeight, Screen::width, Screen::height);
+    return ScaleFor(referenceResolution, screenMatchMode, matchWidthOrHeight, Screen::width,
+                    Screen::height);
 }
 
 Rect Canvas::layoutRect() const {

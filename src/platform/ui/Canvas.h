@@ -2,7 +2,9 @@
 // A screen-space canvas: the root of a UI tree. It is laid out at a reference
 // resolution (1080 × 1920 by default) and scaled to the window: the scale
 // blends the width and height ratios logarithmically by matchWidthOrHeight
-// (0 follows the width, 1 the height).
+// (0 follows the width, 1 the height), or, expanding, takes the smaller of
+// the two, so the whole reference rectangle fits in any window shape and
+// the canvas only ever grows past it (anchored widgets keep their room).
 
 #include <vector>
 
@@ -15,7 +17,10 @@ class Graphic;
 
 class Canvas : public Behaviour {
 public:
+    enum class ScreenMatchMode : int { MatchWidthOrHeight = 0, Expand = 1 };
+
     Vector2 referenceResolution{1080, 1920};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     // Canvases with a higher order draw later, on top, and are hit first.
     int sortingOrder = 0;
@@ -28,6 +33,8 @@ public:
     float scaleFactor() const;
     static float ScaleFor(const Vector2& referenceResolution, float match, int screenWidth,
                           int screenHeight);
+    static float ScaleFor(const Vector2& referenceResolution, ScreenMatchMode mode, float match,
+                          int screenWidth, int screenHeight);
     // The canvas's own rectangle in canvas units (origin bottom left).
     Rect layoutRect() const;
     // The screen in pixels.

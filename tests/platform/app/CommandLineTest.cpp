@@ -291,3 +291,45 @@ TEST(CommandLineTest, FoldersThatAreNotThereAreSaidInWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineWindowTest, TheWindowSizeIsWidthByHeightInPixels) {
+    struct Case {
+        std::vector<std::string> args;
+        bool refused;
+        int width, height;
+    };
+    const Case cases[] = {
+        // Unset: the design size halved.
+        {{}, false, 540, 960},
+        {{"--window", "960x540"}, false, 960, 540},
+        {{"verify-levels", "--window", "400x960"}, false, 400, 960},
+        // Not a size the window can take.
+        {{"--window", "960"}, true, 0, 0},
+        {{"--window", "0x540"}, true, 0, 0},
+        {{"--window", "960x-5"}, true, 0, 0},
+        {{"--window", "x540"}, true, 0, 0},
+        {{"--window", "99999x540"}, true, 0, 0},
+        {{"--window", "960x540x2"}, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Label(c.args));
+        const Parsed p = Parse(c.args);
+        EXPECT_EQ(p.exit, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(p.code, 2);
+            EXPECT_NE(p.err.find("--window must be WIDTHxHEIGHT"), std::string::npos) << p.err;
+            continue;
+        }
+        EXPECT_EQ(p.cli.windowWidth, c.width);
+        EXPECT_EQ(p.cli.windowHeight, c.height);
+    }
+    // Content checks have nothing to show.
+    const Parsed validate = Parse({"validate", "--window", "960x540"});
+    EXPECT_TRUE(validate.exit);
+    EXPECT_NE(validate.err.find("--window is not an option of `gloop validate`"),
+              std::string::npos);
+}
+
+}  // namespace

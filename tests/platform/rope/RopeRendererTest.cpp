@@ -123,12 +123,76 @@ TEST_F(RopeRendererTest, SeenExactlyWhenItsTubeIsInView) {
         Bounds loose;
         ASSERT_TRUE(drawn->LooseBounds(loose));
         EXPECT_TRUE(glm::all(glm::lessThanEqual(loose.min(), bounds.min()))) << "frame " << frame;
-        EXPECT_TRUE(glm::all(glm::greaterThanEqual(loose.max(), bounds.max()))) << "frame " << frame;
-        EXPECT_LT(glm::distance(loose.extents, bounds.extents), 0.18f) << "frame " << frame;  // the radius, each way
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(loose.max(), bounds.max())))
+            << "frame " << frame;
+        EXPECT_LT(glm::distance(loose.extents, bounds.extents), 0.18f)
+            << "frame " << frame;  // the radius, each way
         (expected ? seen : unseen) += 1;
     }
     EXPECT_GT(seen, 20);
     EXPECT_GT(unseen, 20);
+}
+
+// The span tied to drawn things: a sphere of radius 0.4 at one end, and a
+// ball whose look (radius 0.25) is a child at the other; bent along a curve.
+constexpr const char* kTied = R"({"objects": [
+  {"id": "root", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false},
+                                {"type": "rope.FixedUpdater"}]},
+  {"id": "a", "parent": "root", "position": [-2, 0, 0], "scale": [0.8, 0.8, 0.8], "components": [
+    {"type": "MeshFilter", "mesh": "Sphere"}, {"type": "MeshRenderer"}]},
+  {"id": "b", "parent": "root", "position": [2, 0, 0]},
+  {"id": "look", "parent": "b", "scale": [0.5, 0.5, 0.5], "components": [
+    {"type": "MeshFilter", "mesh": "Sphere"}, {"type": "MeshRenderer"}]},
+  {"id": "rope", "parent": "root", "components": [
+    {"type": "rope.Rope", "solver": {"ref": "root", "component": "rope.Solver"}, "thickness": 0.1, "restLength": 4.4},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "a", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "b", "component": "Transform"}, "particleGroup": "end"},
+    {"type": "rope.RopeRenderer", "sides": 6, "samplesPerSegment": 3}]}]})";
+
+TEST_F(RopeRendererTest, TheTubeEndsInsideTheSurfacesItIsTiedTo) {
+    content.Write("templates/Tied.json", kTied);
+    std::string error;
+    SceneObject* tied = Instantiate(runtime().content().LoadTemplate("templates/Tied.json", error),
+                                    {0, 0, 0}, IdentityRotation());
+    ASSERT_NE(tied, nullptr) << error;
+    RopeRenderer* r = tied->GetComponentInChildren<RopeRenderer>();
+    Rope* tiedRope = tied->GetComponentInChildren<Rope>();
+    runtime().RunFrames(30);  // the slack rope sags between its ends
+    struct Case {
+        const char* what;
+        bool endsInSurfaces;
+        float startDepth, endDepth;  // the end rings' distances from a and b
+    };
+    const Case cases[] = {
+        // Deep enough that each end ring's rim is under the surface.
+        {"cut at the surfaces", true, 0.4f - 0.1f, 0.25f - 0.1f},
+        {"through the bare particles", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r->endsInSurfaces = c.endsInSurfaces;
+        r->Rebuild();
+        const Mesh* mesh = r->drawnMesh();
+        ASSERT_GT(mesh->vertexCount(), 12);
+        auto ring = [&](int index) {
+            Vector3 sum(0);
+            for (int j = 0; j < 6; ++j)
+                sum += mesh->vertices()[index * 6 + j];
+            return sum / 6.0f;
+        };
+        const int rings = mesh->vertexCount() / 6;
+        EXPECT_NEAR(glm::distance(ring(0), Vector3(-2, 0, 0)), c.startDepth, 0.01f);
+        EXPECT_NEAR(glm::distance(ring(rings - 1), Vector3(2, 0, 0)), c.endDepth, 0.01f);
+        for (int v : {0, 1, 2, 3, 4, 5}) {
+            EXPECT_LE(glm::distance(mesh->vertices()[v], Vector3(-2, 0, 0)), 0.4f + 1e-4f);
+            EXPECT_LE(glm::distance(mesh->vertices()[(rings - 1) * 6 + v], Vector3(2, 0, 0)),
+                      0.25f + 1e-4f);
+        }
+        // Bent: between the particles there are rings on the curve, not only at them.
+        EXPECT_GT(rings, tiedRope->activeParticleCount());
+        for (const Vector3& p : mesh->vertices())
+            ASSERT_TRUE(std::isfinite(p.x + p.y + p.z));
+    }
 }
 
 TEST_F(RopeRendererTest, WithoutARopeThereIsNothingToDraw) {

@@ -43,6 +43,36 @@ TEST(CanvasScaleTest, MatchesWidthOrHeightLogarithmically) {
     EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 1920}, 0.5f, 0, 0), 1.0f);  // no screen yet
 }
 
+TEST(CanvasScaleTest, ExpandingFitsTheWholeReferenceInAnyWindowShape) {
+    struct Case {
+        int width, height;
+        float scale;
+        Vector2 canvas;  // the layout rectangle's size in canvas units
+    };
+    const Case cases[] = {
+        {1080, 1920, 1.0f, {1080, 1920}},        // the reference itself
+        {540, 960, 0.5f, {1080, 1920}},          // same shape
+        {960, 540, 0.28125f, {3413.33f, 1920}},  // landscape: the height decides
+        {400, 960, 0.37037f, {1080, 2592}},      // narrow: the width decides
+        {1080, 1080, 0.5625f, {1920, 1920}},     // square
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const float s = Canvas::ScaleFor({1080, 1920}, Canvas::ScreenMatchMode::Expand, 0.5f,
+                                         c.width, c.height);
+        EXPECT_NEAR(s, c.scale, 1e-4f);
+        // Never smaller than the reference along either side.
+        EXPECT_NEAR(c.width / s, c.canvas.x, 0.5f);
+        EXPECT_NEAR(c.height / s, c.canvas.y, 0.5f);
+    }
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 1920}, Canvas::ScreenMatchMode::Expand, 0.5f, 0, 0),
+                    1.0f);
+    // Matching keeps its blend whatever the mode's default is.
+    EXPECT_NEAR(Canvas::ScaleFor({1080, 1920}, Canvas::ScreenMatchMode::MatchWidthOrHeight, 0.5f,
+                                 1080, 1080),
+                0.75f, 1e-5f);
+}
+
 class RectTransformTest : public ui_test::UiTest {};
 
 TEST_F(RectTransformTest, AnchorsAndPivotAtTwoWindowSizes) {
