@@ -45,13 +45,19 @@ void Solver::Register(Rope* rope) {
     if (std::find(ropes_.begin(), ropes_.end(), rope) == ropes_.end()) ropes_.push_back(rope);
 }
 
-void Solver::Unregister(Rope* rope) { std::erase(ropes_, rope); }
+void Solver::Unregister(Rope* rope) {
+    std::erase(ropes_, rope);
+}
 
 void Solver::OnEnable() {}
 void Solver::OnDisable() {}
 
-Vector3 Solver::ToWorld(const Vector3& p) const { return transform().TransformPoint(p); }
-Vector3 Solver::ToSolver(const Vector3& p) const { return transform().InverseTransformPoint(p); }
+Vector3 Solver::ToWorld(const Vector3& p) const {
+    return transform().TransformPoint(p);
+}
+Vector3 Solver::ToSolver(const Vector3& p) const {
+    return transform().InverseTransformPoint(p);
+}
 
 // Within a substep the solver's pose is taken once, at its start.
 Vector3 Solver::CachedToWorld(const Vector3& p) const {
@@ -86,7 +92,9 @@ void Solver::Substep(float dt) {
         active.push_back(rope);
         for (Attachment* a : rope->attachments()) {
             if (!a->enabled() || !a->target()) continue;
-            Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic ? a->targetBody() : nullptr;
+            Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic
+                                  ? a->targetBody()
+                                  : nullptr;
             const int idx = rope->GroupIndex(a->particleGroup());
             if (idx >= 0) {
                 Vector3 p = a->target()->position();
@@ -95,10 +103,12 @@ void Solver::Substep(float dt) {
                     positions[idx] = Vector4(CachedToSolver(p), 0);
                     w[idx] = inv;
                     if (inv > 0) {
-                        auto shared = std::find_if(bodies.begin(), bodies.end(),
-                                                   [&](const BodyEnd& b) { return b.body == body; });
+                        auto shared =
+                            std::find_if(bodies.begin(), bodies.end(),
+                                         [&](const BodyEnd& b) { return b.body == body; });
                         if (shared == bodies.end())
-                            shared = bodies.insert(bodies.end(), {body, Vector3(positions[idx]), Vector3(positions[idx])});
+                            shared = bodies.insert(bodies.end(), {body, Vector3(positions[idx]),
+                                                                  Vector3(positions[idx])});
                         bodyParticles_.push_back({idx, static_cast<int>(shared - bodies.begin())});
                     }
                 } else {
@@ -143,18 +153,21 @@ void Solver::Substep(float dt) {
             positions[i] += Vector4(v * dt, 0);
         }
     }
-    for (const BodyParticle& bp : bodyParticles_) previous_[bp.particle] = bodies[bp.body].start;
+    for (const BodyParticle& bp : bodyParticles_)
+        previous_[bp.particle] = bodies[bp.body].start;
 
     // Constraints: alternate the sweep direction for even convergence. Rope
     // by rope, so that a body shared by several ropes (one particle for all
     // of them, see BodyEnd) is corrected by each rope in turn.
     tetherLengths_.clear();
-    for (const Rope* rope : active) tetherLengths_.push_back(rope->restLength());
+    for (const Rope* rope : active)
+        tetherLengths_.push_back(rope->restLength());
     for (int it = 0; it < std::max(1, iterations); ++it) {
         const bool forward = it % 2 == 0;
         for (size_t r = 0; r < active.size(); ++r) {
             for (size_t k = bodyRange_[r]; k < bodyRange_[r + 1]; ++k)
-                positions[bodyParticles_[k].particle] = Vector4(bodies[bodyParticles_[k].body].solved, 0);
+                positions[bodyParticles_[k].particle] =
+                    Vector4(bodies[bodyParticles_[k].body].solved, 0);
             const auto& els = active[r]->elements_;
             const size_t count = els.size();
             for (size_t k = 0; k < count; ++k) {
@@ -185,7 +198,8 @@ void Solver::Substep(float dt) {
                 }
             }
             for (size_t k = bodyRange_[r]; k < bodyRange_[r + 1]; ++k)
-                bodies[bodyParticles_[k].body].solved = Vector3(positions[bodyParticles_[k].particle]);
+                bodies[bodyParticles_[k].body].solved =
+                    Vector3(positions[bodyParticles_[k].particle]);
         }
     }
 
@@ -214,7 +228,10 @@ void Solver::Substep(float dt) {
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 Vector3 push;
-                if (walls.Depenetrate(worldPositions_[i], r, push)) {
+                // Pushes out of two walls can cancel (a particle squeezed
+                // midway between them): no way out, and no normal to slide on.
+                if (walls.Depenetrate(worldPositions_[i], r, push) &&
+                    glm::dot(push, push) > 1e-16f) {
                     const Vector3 local = identity_ ? push : Vector3(toSolver_ * Vector4(push, 0));
                     positions[i] += Vector4(local, 0);
                     // Friction: the particle keeps little of its sliding.
@@ -228,14 +245,16 @@ void Solver::Substep(float dt) {
     }
     if (collideParticles) {
         float radius = 0;
-        for (const Rope* rope : active) radius = std::max(radius, rope->thickness());
+        for (const Rope* rope : active)
+            radius = std::max(radius, rope->thickness());
         CollideParticles(radius);
     }
 
     // Velocities from the positions, and the bodies' share back to them.
     for (const Rope* rope : active)
         for (int i : rope->solverIndices_)
-            if (!held[i] && w[i] > 0) velocities[i] = Vector4((Vector3(positions[i]) - previous_[i]) / dt, 0);
+            if (!held[i] && w[i] > 0)
+                velocities[i] = Vector4((Vector3(positions[i]) - previous_[i]) / dt, 0);
     for (const BodyEnd& b : bodies) {
         const Vector3 delta = b.solved - b.start;
         if (glm::dot(delta, delta) == 0) continue;
