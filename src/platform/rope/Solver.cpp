@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "platform/core/Fields.h"
 #include "platform/rope/Attachment.h"
@@ -176,7 +177,11 @@ void Solver::Substep(float dt) {
                 const float ws = w1 + w2;
                 if (ws <= 0) continue;
                 Vector3 d = Vector3(positions[e.particle2] - positions[e.particle1]);
-                const float len = glm::length(d);
+                // Most links of a hanging rope are slack: those clearly so
+                // are passed without a square root.
+                const float l2 = glm::dot(d, d);
+                if (l2 < e.restLength * e.restLength * 0.999f) continue;
+                const float len = std::sqrt(l2);
                 // A rope only pulls: a slack link is left alone, so a rope
                 // never pushes its ends apart like a rod.
                 if (len <= e.restLength || len < 1e-7f) continue;
@@ -310,21 +315,36 @@ void Solver::CollideParticles(float radius) {
         positions[i] += Vector4(corr * wi, 0);
         positions[j] -= Vector4(corr * wj, 0);
     };
-    auto first = [&](uint64_t k) {
-        return std::lower_bound(cells_.begin(), cells_.end(), k,
-                                [](const CellEntry& e, uint64_t v) { return e.key < v; });
+    // Cell by cell: each particle meets the later ones in its own cell, then
+    // half of the cells around it (the other half meet it from their side):
+    // the cell above, and the column to the right from below to above. In
+    // key order the cell above comes right after the cell, and the right
+    // column's three cells one after another, so one search finds them all.
+    using It = std::vector<CellEntry>::iterator;
+    auto runOf = [&](It from, uint64_t k) {
+        It to = from;
+        while (to != cells_.end() && to->key == k)
+            ++to;
+        return std::pair<It, It>(from, to);
     };
-    for (auto a = cells_.begin(); a != cells_.end(); ++a) {
-        // Later ones in its own cell, then half of the cells around it
-        // (the other half meet it from their side).
-        for (auto b = a + 1; b != cells_.end() && b->key == a->key; ++b)
-            meet(*a, *b);
-        const int32_t around[4][2] = {{0, 1}, {1, -1}, {1, 0}, {1, 1}};
-        for (const auto& o : around) {
-            const uint64_t k = key(a->cx + o[0], a->cy + o[1]);
-            for (auto b = first(k); b != cells_.end() && b->key == k; ++b)
-                meet(*a, *b);
+    for (It run = cells_.begin(); run != cells_.end();) {
+        const It runEnd = runOf(run, run->key).second;
+        std::pair<It, It> around[4];
+        around[0] = runOf(runEnd, key(run->cx, run->cy + 1));
+        It column = std::lower_bound(around[0].second, cells_.end(), key(run->cx + 1, run->cy - 1),
+                                     [](const CellEntry& e, uint64_t v) { return e.key < v; });
+        for (int dy = -1; dy <= 1; ++dy) {
+            around[dy + 2] = runOf(column, key(run->cx + 1, run->cy + dy));
+            column = around[dy + 2].second;
         }
+        for (It a = run; a != runEnd; ++a) {
+            for (It b = a + 1; b != runEnd; ++b)
+                meet(*a, *b);
+            for (const auto& [from, to] : around)
+                for (It b = from; b != to; ++b)
+                    meet(*a, *b);
+        }
+        run = runEnd;
     }
 }
 
