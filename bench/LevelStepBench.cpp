@@ -1,15 +1,19 @@
 // A level-sized scene stepped the way the game steps it: behaviours' fixed
 // step, ropes inside the physics substeps, Bullet, contact reports. Four
 // dragged balls on three 30-particle ropes, 60 static and 20 dynamic boxes;
-// the argument multiplies the scene (1 and 10).
+// the argument multiplies the scene (1 and 10). Beside it, a bare Bullet
+// world steps the same rigid bodies with the same settings, without ropes
+// or behaviours: what the whole game step costs over Bullet alone.
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/app/Runtime.h"
@@ -58,6 +62,9 @@ std::string Player() {
     return all + "]}";
 }
 
+// Steps before the timed ones, for the falling crates to come to rest.
+constexpr int kSettleSteps = 250;
+
 struct Scene {
     std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("gloop-level-bench-" + std::to_string(::getpid()));
@@ -97,6 +104,19 @@ struct Scene {
             }
         }
         runtime->Frame(0.02f);
+        // The crates have fallen and settled: the steady state of play.
+        for (int i = 0; i < kSettleSteps; ++i) {
+            Drag(i);
+            runtime->Frame(0.02f);
+        }
+    }
+    // The player drags every ball around in circles.
+    void Drag(int step) {
+        for (size_t i = 0; i < balls.size(); ++i) {
+            const float t = step * 0.02f + static_cast<float>(i);
+            const Vector3 home = balls[i]->transform().parent()->position();
+            balls[i]->needPosition = home + Vector3(2 * std::cos(t), 2 * std::sin(t), 0);
+        }
     }
     ~Scene() {
         runtime.reset();
@@ -106,20 +126,88 @@ struct Scene {
 
 void LevelFixedStep(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
-    int step = 0;
+    int step = kSettleSteps;
     for (auto _ : state) {
-        // The player drags every ball around in circles.
-        for (size_t i = 0; i < scene.balls.size(); ++i) {
-            const float t = step * 0.02f + static_cast<float>(i);
-            const Vector3 home = scene.balls[i]->transform().parent()->position();
-            scene.balls[i]->needPosition = home + Vector3(2 * std::cos(t), 2 * std::sin(t), 0);
-        }
+        scene.Drag(step);
         scene.runtime->Frame(0.02f);  // exactly one fixed step
         ++step;
     }
     state.counters["balls"] = static_cast<double>(scene.balls.size());
 }
 
+void LevelBareBullet(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // as our world: static bounds are refreshed when moved
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    // The project's layers: walls, the default layer, balls and the body,
+    // balls touching neither each other nor the body.
+    enum : int { kWalls = 1, kDefault = 2, kBalls = 4, kBody = 8 };
+    auto add = [&](btCollisionShape* shape, const btVector3& p, float mass, int group, int mask, bool planar) {
+        shapes.emplace_back(shape);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(p);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* b = bodies.back().get();
+        b->setSleepingThresholds(0.1f, 0.1f);
+        if (planar) {  // frozen in z and in every rotation
+            b->setLinearFactor(btVector3(1, 1, 0));
+            b->setAngularFactor(btVector3(0, 0, 0));
+        }
+        world.addRigidBody(b, group, mask);
+        return b;
+    };
+    const int all = kWalls | kDefault | kBalls | kBody;
+    std::vector<btRigidBody*> balls;
+    for (int copy = 0; copy < state.range(0); ++copy) {
+        const float dx = copy * 20.0f;
+        for (int i = 0; i < 60; ++i)
+            add(new btBoxShape(btVector3(0.5f, 0.15f, 1)), btVector3(dx - 6 + (i % 12) * 1.1f, -1 + (i / 12) * 2.5f, 0), 0,
+                kWalls, all, false);
+        for (int i = 0; i < 20; ++i)
+            add(new btBoxShape(btVector3(0.2f, 0.2f, 0.2f)),
+                btVector3(dx - 5.5f + (i % 10) * 1.1f, 0.5f + (i / 10) * 2.5f, 0), 1, kDefault, all, false);
+        add(new btSphereShape(0.4f), btVector3(dx, 4, 0), 2, kBody, kWalls | kDefault | kBody, true);
+        for (int i = 0; i < 4; ++i) {
+            const float a = 0.5f + i * 1.6f;
+            balls.push_back(add(new btSphereShape(0.1f), btVector3(dx + 2.9f * std::cos(a), 4 + 2.9f * std::sin(a), 0),
+                                1, kBalls, kWalls | kDefault, true));
+        }
+    }
+    // The balls steered round the same circles as the game's drag.
+    auto drag = [&](int step) {
+        for (size_t i = 0; i < balls.size(); ++i) {
+            const float t = step * 0.02f + static_cast<float>(i);
+            const btVector3 home(static_cast<float>(i / 4) * 20.0f, 4, 0);
+            const btVector3 target = home + btVector3(2 * std::cos(t), 2 * std::sin(t), 0);
+            const btVector3 v = balls[i]->getLinearVelocity();
+            const btVector3 desired = (target - balls[i]->getWorldTransform().getOrigin()) / 0.02f;
+            balls[i]->setLinearVelocity(v + 0.5f * (desired - v));
+            balls[i]->activate(true);
+        }
+    };
+    for (int step = 0; step < kSettleSteps; ++step) {
+        drag(step);
+        world.stepSimulation(0.02f, 4, 0.005f);
+    }
+    int step = kSettleSteps;
+    for (auto _ : state) {
+        drag(step++);
+        world.stepSimulation(0.02f, 4, 0.005f);
+    }
+    benchmark::DoNotOptimize(balls[0]->getWorldTransform().getOrigin());
+    state.counters["balls"] = static_cast<double>(balls.size());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+}
+
 }  // namespace
 
 BENCHMARK(LevelFixedStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LevelBareBullet)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);

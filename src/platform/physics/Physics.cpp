@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereContact.h"
 
 namespace platform {
 
@@ -226,6 +227,77 @@ bool SumOfPushes(const SphereContacts& contacts, Vector3& push) {
     return inside;
 }
 
+bool Analytic(const btCollisionShape* s) {
+    const int type = s->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// A sphere against one box, capsule or sphere posed at `pose`, by formula.
+bool ShapePush(const btCollisionShape* s, const btTransform& pose, const Vector3& center, float radius,
+               Vector3& push) {
+    const btMatrix3x3& b = pose.getBasis();
+    const Vector3 origin = FromBt(pose.getOrigin());
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto* box = static_cast<const btBoxShape*>(s);
+            // glm's columns are the box's axes: Bullet's rows transposed.
+            const glm::mat3 axes(b[0].x(), b[1].x(), b[2].x(), b[0].y(), b[1].y(), b[2].y(), b[0].z(), b[1].z(),
+                                 b[2].z());
+            return SphereIntoBox(center, radius, origin, axes, FromBt(box->getHalfExtentsWithoutMargin()),
+                                 box->getMargin(), push);
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(s);
+            btVector3 half(0, 0, 0);
+            half[capsule->getUpAxis()] = capsule->getHalfHeight();
+            return SphereIntoCapsule(center, radius, FromBt(pose * -half), FromBt(pose * half),
+                                     capsule->getRadius(), push);
+        }
+        default:
+            return SphereIntoSphere(center, radius, origin, static_cast<const btSphereShape*>(s)->getRadius(),
+                                    push);
+    }
+}
+
+// A sphere against one object found by the broadphase: the deepest push of
+// each of its colliders the filter lets through goes into `contacts`. Walls
+// of boxes, capsules and spheres are tested by formula; anything else (a
+// mesh) by Bullet's pair test.
+void PushesOutOf(PhysicsWorld& w, btCollisionObject* object, const Vector3& center, float radius,
+                 SphereContacts& contacts) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    const auto* compound = shape->isCompound() ? static_cast<const btCompoundShape*>(shape) : nullptr;
+    bool byFormula = w.analyticContacts && (compound || Analytic(shape));
+    for (int i = 0; byFormula && compound && i < compound->getNumChildShapes(); ++i)
+        byFormula = Analytic(compound->getChildShape(i));
+    if (!byFormula) {
+        Probe probe(center, radius);
+        contacts.probe = &probe.object;
+        w.bullet().contactPairTest(&probe.object, object, contacts);
+        contacts.probe = nullptr;  // the probe object ends here
+        return;
+    }
+    const int children = compound ? compound->getNumChildShapes() : 1;
+    for (int i = 0; i < children; ++i) {
+        Vector3 push;
+        const bool inside = compound ? ShapePush(compound->getChildShape(i), pose * compound->getChildTransform(i),
+                                                 center, radius, push)
+                                     : ShapePush(shape, pose, center, radius, push);
+        if (!inside) continue;
+        Collider* c = contacts.filter.Child(object, i);
+        if (!c) continue;
+        const btVector3 p = ToBt(push);
+        auto it = std::find_if(contacts.touched.begin(), contacts.touched.end(),
+                               [c](const auto& t) { return t.first == c; });
+        if (it == contacts.touched.end()) {
+            contacts.touched.emplace_back(c, p);
+        } else if (p.length2() > it->second.length2()) {
+            it->second = p;
+        }
+    }
+}
+
 // What the broadphase answers for a box, in its order, as it would hand
 // them to a contact test.
 struct Gather : btBroadphaseAabbCallback {
@@ -239,14 +311,68 @@ struct Gather : btBroadphaseAabbCallback {
     }
 };
 
+// The still (static and kinematic) solid objects a body collides with,
+// whose boxes meet its own.
+struct GatherStill : btBroadphaseAabbCallback {
+    const btCollisionObject* self;
+    int group, mask;
+    std::vector<btCollisionObject*> found;
+    GatherStill(const btCollisionObject* o, int g, int m) : self(o), group(g), mask(m) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsBody* b = BodyOf(o);
+        if (o == self || !b || b->trigger || !o->isStaticOrKinematicObject()) return true;
+        if (!(proxy->m_collisionFilterGroup & mask) || !(group & proxy->m_collisionFilterMask)) return true;
+        // A pair switched off is switched off on either side (Bullet asks both).
+        if (!self->checkCollideWith(o) || !o->checkCollideWith(self)) return true;
+        found.push_back(o);
+        return true;
+    }
+};
+
 }  // namespace
+
+bool PushOutOfStill(PhysicsWorld& world, const PhysicsBody& body, btVector3& push) {
+    const btCollisionObject* object = body.object.get();
+    if (!object || !body.inWorld || body.trigger) return false;
+    const btCollisionShape* shape = object->getCollisionShape();
+    btVector3 lo, hi;
+    shape->getAabb(object->getWorldTransform(), lo, hi);
+    GatherStill gather(object, body.group, body.mask);
+    world.bullet().getBroadphase()->aabbTest(lo, hi, gather);
+    if (gather.found.empty()) return false;
+    // The layers the body collides with decide per collider of the other side.
+    SphereContacts contacts({static_cast<uint32_t>(body.mask), false}, object);
+    const bool sphere = shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    for (btCollisionObject* other : gather.found) {
+        if (sphere) {
+            PushesOutOf(world, other, FromBt(object->getWorldTransform().getOrigin()),
+                        static_cast<const btSphereShape*>(shape)->getRadius(), contacts);
+        } else {
+            contacts.probe = object;
+            world.bullet().contactPairTest(const_cast<btCollisionObject*>(object), other, contacts);
+        }
+    }
+    Vector3 sum;
+    if (!SumOfPushes(contacts, sum)) return false;
+    push = ToBt(sum);
+    return true;
+}
 
 bool Physics::SphereDepenetration(const Vector3& center, float radius, LayerMask mask,
                                   Vector3& push) {
     // Called inside substeps: the world's structure is left as it is.
     PhysicsWorld* w = PhysicsWorld::Current();
     if (!w || radius <= 0) return false;
-    return SumOfPushes(ProbeSphere(*w, center, radius, DepenetrationFilter(*w, mask)), push);
+    // The broadphase's answer for the sphere's box, in its order, as a
+    // contact test would take them.
+    const QueryFilter filter = DepenetrationFilter(*w, mask);
+    Gather gather(filter);
+    const btVector3 middle = ToBt(center), extent(radius, radius, radius);
+    w->bullet().getBroadphase()->aabbTest(middle - extent, middle + extent, gather);
+    SphereContacts contacts(filter, nullptr);
+    for (const auto& found : gather.found) PushesOutOf(*w, found.first, center, radius, contacts);
+    return SumOfPushes(contacts, push);
 }
 
 SphereDepenetrationBatch::SphereDepenetrationBatch(const Vector3& min, const Vector3& max,
@@ -279,11 +405,9 @@ bool SphereDepenetrationBatch::Depenetrate(const Vector3& center, float radius,
     auto c = candidates_.begin();
     while (c != candidates_.end() && !Intersect(c->leaf->volume, bounds)) ++c;
     if (c == candidates_.end()) return false;
-    Probe probe(center, radius);
-    SphereContacts contacts(DepenetrationFilter(*world_, mask_), &probe.object);
+    SphereContacts contacts(DepenetrationFilter(*world_, mask_), nullptr);
     for (; c != candidates_.end(); ++c)
-        if (Intersect(c->leaf->volume, bounds)) world_->bullet().contactPairTest(&probe.object, c->object, contacts);
-    contacts.probe = nullptr;
+        if (Intersect(c->leaf->volume, bounds)) PushesOutOf(*world_, c->object, center, radius, contacts);
     return SumOfPushes(contacts, push);
 }
 

@@ -66,6 +66,12 @@ inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 
+// How far `body`'s object, posed as it is now, must move to leave the solid
+// static and kinematic colliders it collides with (each one's push added
+// up); false when it is inside none. For corrections made inside a substep,
+// which Bullet's solver would only undo over the next steps.
+bool PushOutOfStill(PhysicsWorld& world, const PhysicsBody& body, btVector3& push);
+
 // Gives the fixed step its exact substep count: Bullet's own clock would
 // carry rounding leftovers from step to step.
 class SteppedWorld : public btDiscreteDynamicsWorld {

@@ -113,10 +113,10 @@ void PhysicsWorld::Unregister(Collider& c) {
         } else {
             // The rigid body is rebuilt without it before the next step or query.
             body->colliders[c.childIndex_] = nullptr;
-            if (c.attached_) c.attached_->dirty_ = true;
+            if (c.attached_) MarkDirty(*c.attached_);
         }
     } else if (c.attached_) {
-        c.attached_->dirty_ = true;
+        MarkDirty(*c.attached_);
     }
     c.registered_ = false;
     c.body_ = nullptr;
@@ -128,7 +128,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 void PhysicsWorld::Register(Rigidbody& rb) {
     if (rb.registered_) return;
     rb.registered_ = true;
-    rb.dirty_ = true;
+    MarkDirty(rb);
     rigidbodies_.push_back(&rb);
     // Colliders below it now move with it.
     structureDirty_ = true;
@@ -161,6 +161,11 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 
 // ---- keeping Bullet in step with the scene -------------------------------------
 
+void PhysicsWorld::MarkDirty(Rigidbody& rb) {
+    rb.dirty_ = true;
+    bodiesDirty_ = true;
+}
+
 void PhysicsWorld::SyncStructure() {
     // Substep callbacks see the bodies as they were when the step began.
     if (stepping_) return;
@@ -171,18 +176,23 @@ void PhysicsWorld::SyncStructure() {
             if (rb && !rb->registered_) rb = nullptr;
             c->parentSeen_ = c->transform().parent();
             if (rb != c->attached_) {
-                if (c->attached_) c->attached_->dirty_ = true;
+                if (c->attached_) MarkDirty(*c->attached_);
                 if (c->body_ && c->body_->kind == PhysicsBody::Kind::Static) DestroyBody(c->body_);
                 DropPairs(c);
                 c->attached_ = rb;
                 c->body_ = nullptr;
             }
-            if (rb && !c->body_) rb->dirty_ = true;
+            if (rb && !c->body_) MarkDirty(*rb);
             if (!rb && !c->body_) RebuildStatic(*c);
         }
     }
-    for (Rigidbody* rb : rigidbodies_)
-        if (rb->dirty_) Rebuild(*rb);
+    // Queries come here each time: the bodies are looked over only when one
+    // of them has changed, or every query would cost as much as the level.
+    while (bodiesDirty_) {
+        bodiesDirty_ = false;
+        for (Rigidbody* rb : rigidbodies_)
+            if (rb->dirty_) Rebuild(*rb);
+    }
     if (ignoresDirty_) RefreshIgnores();
 }
 
@@ -201,7 +211,7 @@ void PhysicsWorld::SyncTransforms() {
         const Transform& t = c->transform();
         if (ColliderChanged(*c)) {
             if (c->attached_) {
-                c->attached_->dirty_ = true;
+                MarkDirty(*c->attached_);
             } else {
                 DropPairs(c);
                 RebuildStatic(*c);
@@ -211,7 +221,7 @@ void PhysicsWorld::SyncTransforms() {
         if (c->attached_) {
             if (&t != &c->attached_->transform() &&
                 (t.localPosition() != c->builtPosition_ || t.localRotation() != c->builtRotation_))
-                c->attached_->dirty_ = true;
+                MarkDirty(*c->attached_);
             continue;
         }
         if (!c->body_) continue;

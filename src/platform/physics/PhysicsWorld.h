@@ -29,7 +29,7 @@ class Rigidbody;
 struct PhysicsBody;
 
 class PhysicsWorld {
-  public:
+public:
     // `collisionMasks[layer]`: the layers that layer collides with.
     PhysicsWorld(const PhysicsSettings& settings, const std::array<uint32_t, 32>& collisionMasks);
     // From the project: its physics settings and collision matrix.
@@ -84,6 +84,10 @@ class PhysicsWorld {
     // are not searched again: no one reads what it finds. Off only to
     // compare.
     bool skipIdlePairs = true;
+    // Sphere pushes (rope particles, SphereDepenetration) out of boxes,
+    // capsules and spheres by formula rather than Bullet's generic pair
+    // test, which stays for meshes. Off only to compare.
+    bool analyticContacts = true;
     // Contact searches skipped that way in the last step, over its substeps.
     int idlePairsSkipped() const { return idlePairsSkipped_; }
 
@@ -96,7 +100,7 @@ class PhysicsWorld {
     void ApplyMotionType(Rigidbody& rb);
     void ApplyGravity(Rigidbody& rb);
 
-  private:
+private:
     struct Bullet;
     struct Pair {
         Ref<Collider> a, b;
@@ -106,6 +110,7 @@ class PhysicsWorld {
     };
 
     void Rebuild(Rigidbody& rb);
+    void MarkDirty(Rigidbody& rb);
     void RebuildStatic(Collider& c);
     void DestroyBody(PhysicsBody* body);
     void AddToWorld(PhysicsBody& body);
@@ -135,7 +140,8 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     bool structureDirty_ = false;
     bool ignoresDirty_ = false;
-    bool stepping_ = false;  // inside Bullet's step: bodies must stay put
+    bool bodiesDirty_ = false;  // some rigid body's dirty_ is set
+    bool stepping_ = false;     // inside Bullet's step: bodies must stay put
     int substepsRun_ = 0;
     int idlePairsSkipped_ = 0;
 

@@ -60,6 +60,11 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (w != Vector3(0)) body_->object->activate(true);
 }
 
+namespace {
+// How deep a correction may leave a body in a wall, in metres.
+constexpr float kAllowedSink = 0.005f;
+}  // namespace
+
 void Rigidbody::ApplyCorrection(const Vector3& delta, const Vector3& velocityChange) {
     Built();
     if (!body_ || isKinematic_) return;
@@ -71,7 +76,23 @@ void Rigidbody::ApplyCorrection(const Vector3& delta, const Vector3& velocityCha
     // Both the world and the interpolation transform: Bullet writes the
     // motion state from the latter after the step.
     b.setCenterOfMassTransform(t);
-    b.setLinearVelocity((b.getLinearVelocity() + ToBt(velocityChange)) * factor);
+    btVector3 v = (b.getLinearVelocity() + ToBt(velocityChange)) * factor;
+    // A correction never leaves the body in a wall: Bullet would take a few
+    // steps to push it out, and it would be drawn inside meanwhile. What
+    // drives it in (its velocity into the wall) goes with it.
+    btVector3 push;
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && PushOutOfStill(*w, *body_, push) &&
+                                                   push.length() > kAllowedSink) {
+        // Bullet's resting contacts sink a little: that much is left to
+        // them, or a body at rest would lose touch with its wall.
+        push *= (push.length() - kAllowedSink) / push.length();
+        t.setOrigin(t.getOrigin() + push * factor);
+        b.setCenterOfMassTransform(t);
+        const btVector3 n = push.normalized();
+        const btScalar in = v.dot(n);
+        if (in < 0) v -= n * in;
+    }
+    b.setLinearVelocity(v);
     b.activate(true);
 }
 

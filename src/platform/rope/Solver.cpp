@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "platform/core/Fields.h"
 #include "platform/rope/Attachment.h"
@@ -44,13 +46,19 @@ void Solver::Register(Rope* rope) {
     if (std::find(ropes_.begin(), ropes_.end(), rope) == ropes_.end()) ropes_.push_back(rope);
 }
 
-void Solver::Unregister(Rope* rope) { std::erase(ropes_, rope); }
+void Solver::Unregister(Rope* rope) {
+    std::erase(ropes_, rope);
+}
 
 void Solver::OnEnable() {}
 void Solver::OnDisable() {}
 
-Vector3 Solver::ToWorld(const Vector3& p) const { return transform().TransformPoint(p); }
-Vector3 Solver::ToSolver(const Vector3& p) const { return transform().InverseTransformPoint(p); }
+Vector3 Solver::ToWorld(const Vector3& p) const {
+    return transform().TransformPoint(p);
+}
+Vector3 Solver::ToSolver(const Vector3& p) const {
+    return transform().InverseTransformPoint(p);
+}
 
 // Within a substep the solver's pose is taken once, at its start.
 Vector3 Solver::CachedToWorld(const Vector3& p) const {
@@ -85,7 +93,9 @@ void Solver::Substep(float dt) {
         active.push_back(rope);
         for (Attachment* a : rope->attachments()) {
             if (!a->enabled() || !a->target()) continue;
-            Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic ? a->targetBody() : nullptr;
+            Rigidbody* body = a->attachmentType == Attachment::AttachmentType::Dynamic
+                                  ? a->targetBody()
+                                  : nullptr;
             const int idx = rope->GroupIndex(a->particleGroup());
             if (idx >= 0) {
                 Vector3 p = a->target()->position();
@@ -94,10 +104,12 @@ void Solver::Substep(float dt) {
                     positions[idx] = Vector4(CachedToSolver(p), 0);
                     w[idx] = inv;
                     if (inv > 0) {
-                        auto shared = std::find_if(bodies.begin(), bodies.end(),
-                                                   [&](const BodyEnd& b) { return b.body == body; });
+                        auto shared =
+                            std::find_if(bodies.begin(), bodies.end(),
+                                         [&](const BodyEnd& b) { return b.body == body; });
                         if (shared == bodies.end())
-                            shared = bodies.insert(bodies.end(), {body, Vector3(positions[idx]), Vector3(positions[idx])});
+                            shared = bodies.insert(bodies.end(), {body, Vector3(positions[idx]),
+                                                                  Vector3(positions[idx])});
                         bodyParticles_.push_back({idx, static_cast<int>(shared - bodies.begin())});
                     }
                 } else {
@@ -142,18 +154,21 @@ void Solver::Substep(float dt) {
             positions[i] += Vector4(v * dt, 0);
         }
     }
-    for (const BodyParticle& bp : bodyParticles_) previous_[bp.particle] = bodies[bp.body].start;
+    for (const BodyParticle& bp : bodyParticles_)
+        previous_[bp.particle] = bodies[bp.body].start;
 
     // Constraints: alternate the sweep direction for even convergence. Rope
     // by rope, so that a body shared by several ropes (one particle for all
     // of them, see BodyEnd) is corrected by each rope in turn.
     tetherLengths_.clear();
-    for (const Rope* rope : active) tetherLengths_.push_back(rope->restLength());
+    for (const Rope* rope : active)
+        tetherLengths_.push_back(rope->restLength());
     for (int it = 0; it < std::max(1, iterations); ++it) {
         const bool forward = it % 2 == 0;
         for (size_t r = 0; r < active.size(); ++r) {
             for (size_t k = bodyRange_[r]; k < bodyRange_[r + 1]; ++k)
-                positions[bodyParticles_[k].particle] = Vector4(bodies[bodyParticles_[k].body].solved, 0);
+                positions[bodyParticles_[k].particle] =
+                    Vector4(bodies[bodyParticles_[k].body].solved, 0);
             const auto& els = active[r]->elements_;
             const size_t count = els.size();
             for (size_t k = 0; k < count; ++k) {
@@ -162,7 +177,11 @@ void Solver::Substep(float dt) {
                 const float ws = w1 + w2;
                 if (ws <= 0) continue;
                 Vector3 d = Vector3(positions[e.particle2] - positions[e.particle1]);
-                const float len = glm::length(d);
+                // Most links of a hanging rope are slack: those clearly so
+                // are passed without a square root.
+                const float l2 = glm::dot(d, d);
+                if (l2 < e.restLength * e.restLength * 0.999f) continue;
+                const float len = std::sqrt(l2);
                 // A rope only pulls: a slack link is left alone, so a rope
                 // never pushes its ends apart like a rod.
                 if (len <= e.restLength || len < 1e-7f) continue;
@@ -184,31 +203,40 @@ void Solver::Substep(float dt) {
                 }
             }
             for (size_t k = bodyRange_[r]; k < bodyRange_[r + 1]; ++k)
-                bodies[bodyParticles_[k].body].solved = Vector3(positions[bodyParticles_[k].particle]);
+                bodies[bodyParticles_[k].body].solved =
+                    Vector3(positions[bodyParticles_[k].particle]);
         }
     }
 
-    // Collisions. A particle's push moves only that particle, so the box
-    // around them all, taken first, holds each one as it is tested.
+    // Collisions, once a substep. Rope by rope, the broadphase is asked
+    // once for the box its particles swept through this substep (a push
+    // moves only its own particle, so the box holds each one as it is
+    // tested), and each particle then meets only the colliders near it: the
+    // cost grows with the ropes, not with the ropes times the level.
     if (collideWithColliders) {
-        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         worldPositions_.resize(n);
         for (const Rope* rope : active) {
-            const Vector3 r(rope->thickness());
+            const float r = rope->thickness();
+            Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+            bool any = false;
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 const Vector3 p = worldPositions_[i] = CachedToWorld(Vector3(positions[i]));
-                lo = glm::min(lo, p - r);
-                hi = glm::max(hi, p + r);
+                const Vector3 was = CachedToWorld(previous_[i]);
+                lo = glm::min(lo, glm::min(p, was) - Vector3(r));
+                hi = glm::max(hi, glm::max(p, was) + Vector3(r));
+                any = true;
             }
-        }
-        const detail::ParticleDepenetration walls(lo, hi, collisionMask);
-        for (const Rope* rope : active) {
-            const float r = rope->thickness();
+            if (!any) continue;
+            const detail::ParticleDepenetration walls(lo, hi, collisionMask);
+            if (walls.candidateCount() == 0) continue;
             for (int i : rope->solverIndices_) {
                 if (held[i] || w[i] <= 0) continue;
                 Vector3 push;
-                if (walls.Depenetrate(worldPositions_[i], r, push)) {
+                // Pushes out of two walls can cancel (a particle squeezed
+                // midway between them): no way out, and no normal to slide on.
+                if (walls.Depenetrate(worldPositions_[i], r, push) &&
+                    glm::dot(push, push) > 1e-16f) {
                     const Vector3 local = identity_ ? push : Vector3(toSolver_ * Vector4(push, 0));
                     positions[i] += Vector4(local, 0);
                     // Friction: the particle keeps little of its sliding.
@@ -222,14 +250,16 @@ void Solver::Substep(float dt) {
     }
     if (collideParticles) {
         float radius = 0;
-        for (const Rope* rope : active) radius = std::max(radius, rope->thickness());
+        for (const Rope* rope : active)
+            radius = std::max(radius, rope->thickness());
         CollideParticles(radius);
     }
 
     // Velocities from the positions, and the bodies' share back to them.
     for (const Rope* rope : active)
         for (int i : rope->solverIndices_)
-            if (!held[i] && w[i] > 0) velocities[i] = Vector4((Vector3(positions[i]) - previous_[i]) / dt, 0);
+            if (!held[i] && w[i] > 0)
+                velocities[i] = Vector4((Vector3(positions[i]) - previous_[i]) / dt, 0);
     for (const BodyEnd& b : bodies) {
         const Vector3 delta = b.solved - b.start;
         if (glm::dot(delta, delta) == 0) continue;
@@ -239,35 +269,82 @@ void Solver::Substep(float dt) {
 }
 
 void Solver::CollideParticles(float radius) {
-    // Sweep and prune along x: sort the particles, then only neighbours in x
-    // closer than a diameter are compared.
+    // A grid of cells a diameter wide in the play plane (depth is left to
+    // the distance test): each particle meets only those in its own cell
+    // and the neighbouring ones, however the ropes lie (a sweep along one
+    // axis meets every particle of a rope hanging across it). The cells
+    // are sorted, so the pairs come in the same order every run.
     const float minDist = 2 * radius;
+    if (minDist <= 0) return;
     const float min2 = minDist * minDist;
-    sweep_.clear();
+    const float inv = 1 / minDist;
+    // (Clamped well inside int32, so a neighbour's cell never wraps.)
+    auto cellOf = [inv](float v) {
+        return static_cast<int32_t>(std::floor(std::clamp(v * inv, -1e9f, 1e9f)));
+    };
+    auto key = [](int32_t cx, int32_t cy) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(cx) ^ 0x80000000u) << 32) |
+               (static_cast<uint32_t>(cy) ^ 0x80000000u);
+    };
+    cells_.clear();
     for (size_t r = 0; r < ropes_.size(); ++r) {
         if (!ropes_[r]->isActiveAndEnabled()) continue;
-        for (int i : ropes_[r]->solverIndices_) sweep_.push_back({positions[i].x, i, static_cast<int>(r)});
-    }
-    std::sort(sweep_.begin(), sweep_.end(), [](const SweepEntry& a, const SweepEntry& b) { return a.x < b.x; });
-    for (size_t a = 0; a < sweep_.size(); ++a) {
-        const int i = sweep_[a].index;
-        for (size_t b = a + 1; b < sweep_.size(); ++b) {
-            if (sweep_[b].x - sweep_[a].x >= minDist) break;
-            const int j = sweep_[b].index;
-            if (sweep_[a].rope == sweep_[b].rope && std::abs(i - j) <= 2) continue;
+        for (int i : ropes_[r]->solverIndices_) {
             // An end on a body or a pin is where its object is; the object's
             // own collider keeps other ropes off it.
-            if (held_[i] || held_[j]) continue;
-            const float wi = weights_[i], wj = weights_[j];
-            if (wi + wj <= 0) continue;
-            const Vector3 d = Vector3(positions[j] - positions[i]);
-            const float l2 = glm::dot(d, d);
-            if (l2 >= min2 || l2 < 1e-12f) continue;
-            const float len = std::sqrt(l2);
-            const Vector3 corr = d * ((len - minDist) / (len * (wi + wj)));
-            positions[i] += Vector4(corr * wi, 0);
-            positions[j] -= Vector4(corr * wj, 0);
+            if (held_[i]) continue;
+            const Vector4& p = positions[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+            const int32_t cx = cellOf(p.x), cy = cellOf(p.y);
+            cells_.push_back({key(cx, cy), cx, cy, i, static_cast<int>(r)});
         }
+    }
+    std::sort(cells_.begin(), cells_.end(), [](const CellEntry& a, const CellEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    auto meet = [&](const CellEntry& a, const CellEntry& b) {
+        const int i = a.index, j = b.index;
+        if (a.rope == b.rope && std::abs(i - j) <= 2) return;
+        const float wi = weights_[i], wj = weights_[j];
+        if (wi + wj <= 0) return;
+        const Vector3 d = Vector3(positions[j] - positions[i]);
+        const float l2 = glm::dot(d, d);
+        if (l2 >= min2 || l2 < 1e-12f) return;
+        const float len = std::sqrt(l2);
+        const Vector3 corr = d * ((len - minDist) / (len * (wi + wj)));
+        positions[i] += Vector4(corr * wi, 0);
+        positions[j] -= Vector4(corr * wj, 0);
+    };
+    // Cell by cell: each particle meets the later ones in its own cell, then
+    // half of the cells around it (the other half meet it from their side):
+    // the cell above, and the column to the right from below to above. In
+    // key order the cell above comes right after the cell, and the right
+    // column's three cells one after another, so one search finds them all.
+    using It = std::vector<CellEntry>::iterator;
+    auto runOf = [&](It from, uint64_t k) {
+        It to = from;
+        while (to != cells_.end() && to->key == k)
+            ++to;
+        return std::pair<It, It>(from, to);
+    };
+    for (It run = cells_.begin(); run != cells_.end();) {
+        const It runEnd = runOf(run, run->key).second;
+        std::pair<It, It> around[4];
+        around[0] = runOf(runEnd, key(run->cx, run->cy + 1));
+        It column = std::lower_bound(around[0].second, cells_.end(), key(run->cx + 1, run->cy - 1),
+                                     [](const CellEntry& e, uint64_t v) { return e.key < v; });
+        for (int dy = -1; dy <= 1; ++dy) {
+            around[dy + 2] = runOf(column, key(run->cx + 1, run->cy + dy));
+            column = around[dy + 2].second;
+        }
+        for (It a = run; a != runEnd; ++a) {
+            for (It b = a + 1; b != runEnd; ++b)
+                meet(*a, *b);
+            for (const auto& [from, to] : around)
+                for (It b = from; b != to; ++b)
+                    meet(*a, *b);
+        }
+        run = runEnd;
     }
 }
 

@@ -75,8 +75,9 @@ private:
         int particle;
         int body;  // index into bodies_
     };
-    struct SweepEntry {
-        float x;
+    struct CellEntry {
+        uint64_t key;  // the cell, ordered by x then y
+        int32_t cx, cy;
         int index;
         int rope;
     };
@@ -92,7 +93,7 @@ private:
     std::vector<const Rope*> active_;
     std::vector<float> tetherLengths_;  // by active rope
     std::vector<Vector3> worldPositions_;  // this substep's, for the collisions
-    std::vector<SweepEntry> sweep_;
+    std::vector<CellEntry> cells_;
     std::vector<bool> used_;
     Matrix4 toWorld_{1}, toSolver_{1};
     bool identity_ = true;

@@ -2,6 +2,7 @@
 // yanks and teleports, collisions with walls, and the two switches.
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
@@ -39,7 +40,8 @@ protected:
     }
     void Build(Vector3 at = Vector3(0)) {
         std::string error;
-        root = Instantiate(runtime().content().LoadTemplate("templates/Hanging.json", error), at, IdentityRotation());
+        root = Instantiate(runtime().content().LoadTemplate("templates/Hanging.json", error), at,
+                           IdentityRotation());
         ASSERT_NE(root, nullptr) << error;
         rope = root->GetComponentInChildren<Rope>();
         solver = root->GetComponent<Solver>();
@@ -47,11 +49,13 @@ protected:
         ASSERT_TRUE(rope && solver && ball);
     }
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) runtime().Frame(Time::fixedDeltaTime);
+        for (int i = 0; i < n; ++i)
+            runtime().Frame(Time::fixedDeltaTime);
     }
     bool AllFinite() const {
         for (int i : rope->solverIndices())
-            if (!std::isfinite(solver->positions[i].x) || !std::isfinite(solver->positions[i].y)) return false;
+            if (!std::isfinite(solver->positions[i].x) || !std::isfinite(solver->positions[i].y))
+                return false;
         const Vector3 p = ball->position();
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     }
@@ -89,8 +93,11 @@ TEST_F(RopeTest, WorksTheSameAwayFromTheWorldOrigin) {
     // The solver sits on the moved root: its particles live in its space.
     Build({5, -2, 0});
     const Vector3 anchor(5, 1, 0);
-    EXPECT_LT(glm::distance(Vector3(solver->ToWorld(Vector3(solver->positions[rope->solverIndices().front()]))), anchor),
-              1e-4f);
+    EXPECT_LT(
+        glm::distance(
+            Vector3(solver->ToWorld(Vector3(solver->positions[rope->solverIndices().front()]))),
+            anchor),
+        1e-4f);
     Step(750);
     ASSERT_TRUE(AllFinite());
     const Vector3 p = ball->position();
@@ -151,6 +158,34 @@ TEST_F(RopeTest, ParticlesRestOnWallsOnlyWhileCollisionsAreOn) {
     }
 }
 
+TEST_F(RopeTest, AParticleSqueezedBetweenTwoWallsStaysFinite) {
+    // Two shelves 0.06 apart and the rope (0.1 thick) laid slack and straight
+    // midway between them: each particle there is pushed out of one exactly
+    // as far as out of the other, and the sum of the pushes has no direction.
+    Build();
+    solver->gravity = Vector3(0);
+    ball->SetIsKinematic(true);
+    for (float y : {3.5f, 2.5f}) {
+        SceneObject* shelf = runtime().world().Spawn("shelf");
+        shelf->layer = Layers::NameToLayer("Walls");
+        shelf->transform().SetPosition({1, y, 0});
+        shelf->AddComponent<BoxCollider>()->size = {1, 0.94f, 1};
+    }
+    const std::vector<int>& particles = rope->solverIndices();
+    for (size_t k = 0; k < particles.size(); ++k) {
+        solver->positions[particles[k]] = Vector4(2.0f * k / (particles.size() - 1), 3, 0, 0);
+        solver->velocities[particles[k]] = Vector4(0);
+    }
+    Step(5);
+    EXPECT_TRUE(AllFinite());
+    for (int i : particles) {
+        const Vector3 p(solver->positions[i]);
+        if (p.x > 0.6f && p.x < 1.4f) {
+            EXPECT_NEAR(p.y, 3, 1e-4f) << "particle " << i;
+        }
+    }
+}
+
 // A body swung out on one rope from a fixed anchor, with three balls hanging
 // from it on ropes of their own, as the character hangs from its last stuck
 // ball. Nothing is damped but the ropes, so the swing may lose energy but
@@ -187,7 +222,8 @@ TEST_F(RopeTest, ASwingOfABodySharedByFourRopesNeverGainsEnergy) {
     content.Write("templates/Swing.json", kSwing);
     std::string error;
     SceneObject* swing =
-        Instantiate(runtime().content().LoadTemplate("templates/Swing.json", error), Vector3(0), IdentityRotation());
+        Instantiate(runtime().content().LoadTemplate("templates/Swing.json", error), Vector3(0),
+                    IdentityRotation());
     ASSERT_NE(swing, nullptr) << error;
     std::vector<Rigidbody*> bodies;
     for (const char* name : {"body", "ball0", "ball1", "ball2"})
@@ -267,19 +303,30 @@ std::string TwoRopes(bool shared) {
         const std::string solver = shared ? "root" : "root" + n;
         std::string s;
         if (!shared)
-            s += R"({"id": ")" + solver + R"(", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false}, {"type": "rope.FixedUpdater"}]},)";
-        s += R"({"id": "anchor)" + n + R"(", "parent": ")" + solver + R"(", "position": [)" + std::to_string(x) + R"(, 3, 0]},
-  {"id": "ball)" + n + R"(", "parent": ")" + solver + R"(", "position": [)" + std::to_string(x + reach) + R"(, 3, 0], "layer": "Balls",
+            s +=
+                R"({"id": ")" + solver +
+                R"(", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false}, {"type": "rope.FixedUpdater"}]},)";
+        s += R"({"id": "anchor)" + n + R"(", "parent": ")" + solver + R"(", "position": [)" +
+             std::to_string(x) + R"(, 3, 0]},
+  {"id": "ball)" +
+             n + R"(", "parent": ")" + solver + R"(", "position": [)" + std::to_string(x + reach) +
+             R"(, 3, 0], "layer": "Balls",
    "components": [{"type": "Rigidbody", "mass": 1, "drag": 1, "constraints": 120}, {"type": "SphereCollider", "radius": 0.1}]},
-  {"id": "rope)" + n + R"(", "parent": ")" + solver + R"(", "components": [
-    {"type": "rope.Rope", "solver": {"ref": ")" + solver + R"(", "component": "rope.Solver"}, "thickness": 0.05, "restLength": )" + std::to_string(length) + R"(},
-    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "anchor)" + n + R"(", "component": "Transform"}, "particleGroup": "start"},
-    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "ball)" + n + R"(", "component": "Transform"}, "particleGroup": "end"}]})";
+  {"id": "rope)" +
+             n + R"(", "parent": ")" + solver + R"(", "components": [
+    {"type": "rope.Rope", "solver": {"ref": ")" +
+             solver + R"(", "component": "rope.Solver"}, "thickness": 0.05, "restLength": )" +
+             std::to_string(length) + R"(},
+    {"type": "rope.Attachment", "attachmentType": "static", "target": {"ref": "anchor)" +
+             n + R"(", "component": "Transform"}, "particleGroup": "start"},
+    {"type": "rope.Attachment", "attachmentType": "dynamic", "target": {"ref": "ball)" +
+             n + R"(", "component": "Transform"}, "particleGroup": "end"}]})";
         return s;
     };
     std::string doc = R"({"objects": [)";
     if (shared)
-        doc += R"({"id": "root", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false}, {"type": "rope.FixedUpdater"}]},)";
+        doc +=
+            R"({"id": "root", "components": [{"type": "rope.Solver", "collideParticles": false, "collideWithColliders": false}, {"type": "rope.FixedUpdater"}]},)";
     return doc + rope("A", 0, 2, 2.6f) + "," + rope("B", 20, 0.9f, 1.7f) + "]}";
 }
 
@@ -291,7 +338,8 @@ TEST_F(RopeTest, RopesInOneSolverMoveExactlyAsEachAlone) {
         for (int i = 0; i < 150; ++i) {
             Step();
             for (Rope* r : runtime().world().FindObjectsOfType<Rope>())
-                for (int index : r->solverIndices()) trace.push_back(r->solver()->ToWorld(Vector3(r->solver()->positions[index])));
+                for (int index : r->solverIndices())
+                    trace.push_back(r->solver()->ToWorld(Vector3(r->solver()->positions[index])));
         }
         return trace;
     };
@@ -308,7 +356,8 @@ TEST_F(RopeTest, TheSameRopeSceneRunsBitwiseTheSame) {
         std::vector<Vector4> trace;
         for (int i = 0; i < 120; ++i) {
             Step();
-            trace.push_back(solver->positions[rope->solverIndices()[rope->activeParticleCount() / 2]]);
+            trace.push_back(
+                solver->positions[rope->solverIndices()[rope->activeParticleCount() / 2]]);
         }
         return trace;
     };
