@@ -30,6 +30,7 @@ class World;
 class Mesh;
 class Camera;
 class Material;
+class SceneObject;
 
 class SceneRenderer {
 public:
@@ -74,11 +75,26 @@ public:
     // Texture lookups only for things with a picture (off: every pixel
     // samples, the untextured ones a white texel).
     bool sampleOnlyPictures = true;
+    // Untextured lit things through programs of their own that leave out
+    // what they never use: boxes (the walls) with the light and rim from
+    // their corners, the rest matte or glossy (off: everything through the
+    // one all-purpose program).
+    bool specialisedPrograms = true;
     // Samples per pixel for smooth edges: the scene is drawn into a
     // multisampled framebuffer and resolved into the bound one before the
     // overlays. 0 or 1: straight into the bound framebuffer. Lowered to
     // what the driver offers; set to 0 when it offers none.
     int samples = 4;
+
+    // Profiling only: while set, every draw is waited for (glFinish) before
+    // and after, and its time added here. It slows the frame down; the sum
+    // still shows which draws cost the most.
+    struct DrawTime {
+        std::string what;  // the drawn object's name, the mesh's, and the pass
+        double ms = 0;
+        int instances = 0;
+    };
+    std::vector<DrawTime>* drawTimes = nullptr;
 
 private:
     struct GpuMesh {
@@ -103,7 +119,11 @@ private:
         Instance instance;
         float depth;  // along the view axis, for sorting see-through items
         GLuint texture;
+        const SceneObject* owner = nullptr;  // named in draw timings
+        uint8_t program = 0;                 // one of the k...Program below
     };
+    static constexpr uint8_t kFullProgram = 0, kGlossyProgram = 1, kMatteProgram = 2,
+                             kFlatProgram = 3;
 
     struct Batch {
         size_t first, end;
@@ -138,10 +158,13 @@ private:
     GLuint Texture(const std::string& path);
     void ReleaseUnused();
     void DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t count);
+    // Runs one draw, timed when `drawTimes` is set.
+    template <typename Draw>
+    void Timed(const char* pass, const Item* item, int instances, Draw&& draw);
 
     bool ok_ = false;
     std::string error_;
-    LitProgram lit_, litExact_;
+    LitProgram lit_, litExact_, glossy_, matte_, flat_;
     GLProgram backdrop_;
     GLint backdropDepthLocation_ = -1, backdropTopLocation_ = -1, backdropBottomLocation_ = -1,
           backdropRowsLocation_ = -1;
