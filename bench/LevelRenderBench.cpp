@@ -52,6 +52,7 @@ struct WindowedLevel {
     struct Ways {
         bool backdrop = true, cheapLighting = true, textureSkip = true, programs = true;
         int samples = 0;
+        bool edges = false;  // the edge smoothing pass
     };
 
     WindowedLevel(benchmark::State& state, const std::string& level, const Ways& ways) {
@@ -71,6 +72,7 @@ struct WindowedLevel {
         renderer->sampleOnlyPictures = ways.textureSkip;
         renderer->specialisedPrograms = ways.programs;
         renderer->samples = ways.samples;
+        renderer->edgeSmoothing = ways.edges;
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(
@@ -215,22 +217,41 @@ const bool everyLevel = [] {
                                      [level = std::string(name)](benchmark::State& state) {
                                          WindowedLevel::Ways ways;
                                          ways.programs = state.range(0) != 0;
+                                         ways.edges = state.range(1) != 0;
                                          TimeFrames(state, level, ways);
                                      })
-            ->ArgNames({"programs"})
-            ->Args({0})
-            ->Args({1})
+            ->ArgNames({"programs", "edges"})
+            ->Args({0, 0})
+            ->Args({1, 0})
+            ->Args({1, 1})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
     return true;
 }();
 
+// Smooth edges side by side, the way the game draws otherwise: none (0),
+// the edge smoothing pass (1), or 2 or 4 samples per pixel.
+void BM_Smoothing(benchmark::State& state, const std::string& level) {
+    WindowedLevel::Ways ways;
+    ways.edges = state.range(0) == 1;
+    ways.samples = state.range(0) > 1 ? static_cast<int>(state.range(0)) : 0;
+    TimeFrames(state, level, ways);
+}
+void SmoothingWays(benchmark::internal::Benchmark* b) {
+    b->ArgName("smoothing")->Arg(0)->Arg(1)->Arg(2)->Arg(4);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_CAPTURE(BM_Smoothing, Level01, std::string("Level01"))->Apply(SmoothingWays);
+BENCHMARK_CAPTURE(BM_Smoothing, Level29, std::string("Level29"))->Apply(SmoothingWays);
+
 // Where a level's frame goes: every draw waited for and timed on its own,
 // the dearest ones printed (mean ms per frame) when the run ends. The waits
 // make the frame slower than it is; the shares are what to read.
 void BM_LevelDrawTimes(benchmark::State& state, const std::string& level) {
-    WindowedLevel game(state, level, WindowedLevel::Ways{});
+    WindowedLevel::Ways ways;
+    ways.edges = true;
+    WindowedLevel game(state, level, ways);
     if (!game.runtime) return;
     std::vector<SceneRenderer::DrawTime> times;
     game.renderer->drawTimes = &times;

@@ -244,6 +244,60 @@ void main() {
 }
 )";
 
+// Edge smoothing over the finished scene. Where the brightness hardly
+// changes around a pixel it is copied as it is; across an edge it is
+// blended along the edge's direction, found from the four diagonal
+// neighbours, from up to four filtered taps, the wider blend kept unless it
+// overshoots the neighbourhood's range.
+const char* kEdgeVertexShader = R"(#version 300 es
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* kEdgeFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+out vec4 fragColor;
+// Below this brightness range, absolute or relative to the brightest
+// neighbour, a pixel is left alone: flat areas and soft gradients.
+const float kFloor = 0.05;
+const float kRelative = 0.125;
+// The farthest the blend reaches along an edge, in pixels.
+const float kSpan = 8.0;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
+void main() {
+    ivec2 last = textureSize(uScene, 0) - 1;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 middle = At(p, last);
+    float m = Luma(middle);
+    float nw = Luma(At(p + ivec2(-1, 1), last));
+    float ne = Luma(At(p + ivec2(1, 1), last));
+    float sw = Luma(At(p + ivec2(-1, -1), last));
+    float se = Luma(At(p + ivec2(1, -1), last));
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(kFloor, hi * kRelative)) {
+        fragColor = vec4(middle, 1.0);
+        return;
+    }
+    vec2 texel = 1.0 / vec2(last + 1);
+    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-kSpan), vec2(kSpan)) * texel;
+    vec2 uv = gl_FragCoord.xy * texel;
+    vec3 near = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0).rgb +
+                       textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0).rgb);
+    vec3 wide = near * 0.5 + 0.25 * (textureLod(uScene, uv - dir * 0.5, 0.0).rgb +
+                                     textureLod(uScene, uv + dir * 0.5, 0.0).rgb);
+    float w = Luma(wide);
+    fragColor = vec4(w < lo || w > hi ? near : wide, 1.0);
+}
+)";
+
 // The lit program as it was, every light per pixel and the highlight by
 // pow(), kept to compare against.
 constexpr const char* kExactDefines = "POW_SPECULAR\n#define PIXEL_DIFFUSE";
@@ -315,8 +369,10 @@ SceneRenderer::SceneRenderer() {
         flat_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(), kFlatFragmentShader, error_) &&
         litExact_.Build(WithDefine(kVertexShader, kExactDefines).c_str(),
                         WithDefine(kFragmentShader, kExactDefines).c_str(), error_) &&
-        backdrop_.Build(kBackdropVertexShader, kBackdropFragmentShader, error_);
+        backdrop_.Build(kBackdropVertexShader, kBackdropFragmentShader, error_) &&
+        edgeProgram_.Build(kEdgeVertexShader, kEdgeFragmentShader, error_);
     if (!ok_) return;
+    edgeSceneLocation_ = edgeProgram_.Uniform("uScene");
     backdropDepthLocation_ = backdrop_.Uniform("uDepth");
     backdropTopLocation_ = backdrop_.Uniform("uTop");
     backdropBottomLocation_ = backdrop_.Uniform("uBottom");
@@ -337,6 +393,7 @@ SceneRenderer::~SceneRenderer() {
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     ReleaseMultisample();
+    ReleaseSceneTexture();
     for (auto& [path, texture] : textures_)
         if (texture != whiteTexture_) glDeleteTextures(1, &texture);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
@@ -562,6 +619,72 @@ bool SceneRenderer::BindMultisample(int width, int height) {
     return true;
 }
 
+void SceneRenderer::ReleaseSceneTexture() {
+    if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
+    sceneWidth_ = sceneHeight_ = 0;
+}
+
+bool SceneRenderer::BindSceneTexture(int width, int height) {
+    if (!sceneFramebuffer_ || sceneWidth_ != width || sceneHeight_ != height) {
+        ReleaseSceneTexture();
+        glGenFramebuffers(1, &sceneFramebuffer_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        // Filtered taps between pixels; none past the picture's edges.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               sceneColor_, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth_);
+        const bool complete =
+            glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
+        if (!complete) {
+            // Said once; the scene is drawn straight into the target from then on.
+            Log::Error("The scene cannot be drawn into a texture; edges stay hard");
+            ReleaseSceneTexture();
+            edgeSmoothing = false;
+            return false;
+        }
+        sceneWidth_ = width;
+        sceneHeight_ = height;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_);
+    return true;
+}
+
+void SceneRenderer::SmoothEdges(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(edgeProgram_.id());
+    glUniform1i(edgeSceneLocation_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    ++stats_.drawCalls;
+}
+
 void SceneRenderer::Resolve(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
@@ -590,6 +713,13 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
     const bool multisampled = samples > 1 && BindMultisample(width, height);
     stats_.samples = multisampled ? msaaSamples_ : 0;
+    const bool smoothed = !multisampled && edgeSmoothing && BindSceneTexture(width, height);
+    stats_.edgePass = smoothed;
+    // Everything drawn after the scene, and screenshots, see the smoothed picture.
+    const auto finish = [&] {
+        if (multisampled) Timed("resolve", nullptr, 0, [&] { Resolve(width, height); });
+        if (smoothed) Timed("edge pass", nullptr, 0, [&] { SmoothEdges(width, height); });
+    };
     glViewport(0, 0, width, height);
     Camera* camera = Camera::main();
     const Color background = camera ? camera->backgroundColor : Color{0.5f, 0.5f, 0.5f, 1};
@@ -597,7 +727,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDepthMask(GL_TRUE);
     Timed("clear", nullptr, 0, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     if (!ok_ || !camera) {
-        if (multisampled) Resolve(width, height);
+        finish();
         ReleaseUnused();
         return;
     }
@@ -821,7 +951,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
-    if (multisampled) Timed("resolve", nullptr, 0, [&] { Resolve(width, height); });
+    finish();
     ReleaseUnused();
 }
 

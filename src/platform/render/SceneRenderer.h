@@ -38,8 +38,9 @@ public:
         int drawCalls = 0;
         int instances = 0;
         int triangles = 0;
-        int uploads = 0;  // meshes sent to the GPU this frame
-        int samples = 0;  // per pixel when multisampled, else 0
+        int uploads = 0;        // meshes sent to the GPU this frame
+        int samples = 0;        // per pixel when multisampled, else 0
+        bool edgePass = false;  // the edge smoothing pass ran
     };
 
     SceneRenderer();
@@ -85,6 +86,12 @@ public:
     // overlays. 0 or 1: straight into the bound framebuffer. Lowered to
     // what the driver offers; set to 0 when it offers none.
     int samples = 4;
+    // Smooth edges without multisampling: the scene is drawn into a texture
+    // of our own and laid over the bound framebuffer in one full-screen pass
+    // that blends across edges of high contrast in brightness and leaves
+    // flat areas exactly as they were. Used only when not multisampled; on
+    // the software rasteriser it costs about as much as 4 samples.
+    bool edgeSmoothing = true;
 
     // Profiling only: while set, every draw is waited for (glFinish) before
     // and after, and its time added here. It slows the frame down; the sum
@@ -150,6 +157,12 @@ private:
     bool BindMultisample(int width, int height);
     void Resolve(int width, int height);
     void ReleaseMultisample();
+    // Binds the scene texture's framebuffer (made or remade to this size);
+    // false when there is none to draw into.
+    bool BindSceneTexture(int width, int height);
+    // The edge smoothing pass from the scene texture into the target.
+    void SmoothEdges(int width, int height);
+    void ReleaseSceneTexture();
     static Instance MakeInstance(const Matrix4& model, const Color& color, const Color& bottom,
                                  const Material* material);
     GpuMesh& Upload(const Mesh& mesh);
@@ -173,6 +186,10 @@ private:
     GLuint msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
     bool msaaChecked_ = false;
+    GLProgram edgeProgram_;
+    GLint edgeSceneLocation_ = -1;
+    GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     std::vector<Batch> batches_;
     std::vector<Item> sorted_;
     GLuint whiteTexture_ = 0;
