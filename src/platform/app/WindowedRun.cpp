@@ -74,6 +74,10 @@ int RunWindowed(const CommandLine& cli) {
         std::cerr << "gloop: the shaders did not build: " << renderer.error() << "\n";
         return 1;
     }
+    if (cli.smoothing != "auto") {
+        renderer.samples = cli.smoothing == "msaa2" ? 2 : cli.smoothing == "msaa4" ? 4 : 0;
+        renderer.edgeSmoothing = cli.smoothing == "edges";
+    }
     PointerTimeline replay, record;
     if (!cli.replayFile.empty() && !PointerTimeline::Load(cli.replayFile, replay, error)) {
         std::cerr << "gloop: " << error << "\n";
@@ -159,7 +163,8 @@ int RunWindowed(const CommandLine& cli) {
         const double present = seconds(Clock::now());
         if (lastPresent >= 0) frameStats.Add(present - lastPresent);
         lastPresent = present;
-        if (!fixedFrames && (renderer.samples > 1 || renderer.edgeSmoothing)) {
+        if (!fixedFrames && cli.smoothing == "auto" &&
+            (renderer.samples > 1 || renderer.edgeSmoothing)) {
             // Smooth edges only while they leave the frame its time: where
             // drawing is slow (the software rasteriser on few threads) the
             // frame rate matters more. Multisampling steps down to the edge

@@ -113,6 +113,11 @@ uniform highp vec3 uAmbientGround;
 in vec3 vLight;
 out vec4 fragColor;
 void main() {
+#if defined(UNLIT)
+    // Untextured, unlit: glows, sparks, confetti.
+    fragColor = vColor;
+    return;
+#endif
 #if defined(MATTE)
     // Lit, untextured, no highlight or rim: the walls, most of the screen.
     vec4 base = vColor;
@@ -366,6 +371,7 @@ SceneRenderer::SceneRenderer() {
         lit_.Build(kVertexShader, kFragmentShader, error_) &&
         glossy_.Build(kVertexShader, WithDefine(kFragmentShader, "GLOSSY").c_str(), error_) &&
         matte_.Build(kVertexShader, WithDefine(kFragmentShader, "MATTE").c_str(), error_) &&
+        unlit_.Build(kVertexShader, WithDefine(kFragmentShader, "UNLIT").c_str(), error_) &&
         flat_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(), kFlatFragmentShader, error_) &&
         litExact_.Build(WithDefine(kVertexShader, kExactDefines).c_str(),
                         WithDefine(kFragmentShader, kExactDefines).c_str(), error_) &&
@@ -817,7 +823,12 @@ void SceneRenderer::Render(World& world, int width, int height) {
     const Mesh* cube = Mesh::Builtin("Cube").get();
     for (std::vector<Item>* items : {&opaque_, &transparent_})
         for (Item& i : *items) {
-            const bool plain = i.texture == whiteTexture_ && i.instance.normal2[3] == 0.0f;
+            const bool untextured = i.texture == whiteTexture_;
+            const bool plain = untextured && i.instance.normal2[3] == 0.0f;
+            if (specialisedPrograms && untextured && i.instance.normal2[3] == 1.0f) {
+                i.program = kUnlitProgram;
+                continue;
+            }
             const bool glossy = i.instance.normal0[3] > 0.0f || i.instance.normal1[3] > 0.0f;
             i.program = !specialisedPrograms || !cheapLighting || !plain ? kFullProgram
                         : i.mesh == cube                                 ? kFlatProgram
@@ -868,7 +879,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    const LitProgram* programs[] = {cheapLighting ? &lit_ : &litExact_, &glossy_, &matte_, &flat_};
+    const LitProgram* programs[] = {cheapLighting ? &lit_ : &litExact_, &glossy_, &matte_, &flat_,
+                                    &unlit_};
     const Vector3 eye = camera->transform().position();
     const Vector3 light = glm::normalize(lightDirection);
     for (const LitProgram* p : programs) {

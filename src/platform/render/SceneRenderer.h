@@ -79,7 +79,7 @@ public:
     // Untextured lit things through programs of their own that leave out
     // what they never use: boxes (the walls) with the light and rim from
     // their corners, the rest matte or glossy (off: everything through the
-    // one all-purpose program).
+    // one all-purpose program); untextured unlit things as their colour.
     bool specialisedPrograms = true;
     // Samples per pixel for smooth edges: the scene is drawn into a
     // multisampled framebuffer and resolved into the bound one before the
@@ -130,7 +130,7 @@ private:
         uint8_t program = 0;                 // one of the k...Program below
     };
     static constexpr uint8_t kFullProgram = 0, kGlossyProgram = 1, kMatteProgram = 2,
-                             kFlatProgram = 3;
+                             kFlatProgram = 3, kUnlitProgram = 4;
 
     struct Batch {
         size_t first, end;
@@ -177,7 +177,7 @@ private:
 
     bool ok_ = false;
     std::string error_;
-    LitProgram lit_, litExact_, glossy_, matte_, flat_;
+    LitProgram lit_, litExact_, glossy_, matte_, flat_, unlit_;
     GLProgram backdrop_;
     GLint backdropDepthLocation_ = -1, backdropTopLocation_ = -1, backdropBottomLocation_ = -1,
           backdropRowsLocation_ = -1;
