@@ -189,7 +189,8 @@ void main() {
 }
 )";
 
-// Lit, untextured boxes, matte or glossy (the walls, most of the screen):
+// Lit, untextured boxes, matte or glossy (the walls, most of the screen),
+// their edges darkened only where BEVEL is defined:
 // the light and the rim from the vertices, the highlight per pixel with a
 // single normalisation.
 const char* kFlatFragmentShader = R"(#version 300 es
@@ -216,13 +217,15 @@ void main() {
         highlight *= highlight;
         color += uLightColor * smoothness * highlight;
     }
-    if (vOutline.x > 0.0) {
+#ifdef BEVEL
+    {
         vec3 d = (0.5 - abs(vLocal)) * vOutline.yzw;
         float lo = min(d.x, min(d.y, d.z));
         float hi = max(d.x, max(d.y, d.z));
         float edge = d.x + d.y + d.z - lo - hi;
         color *= mix(0.7, 1.0, smoothstep(0.0, vOutline.x, edge));
     }
+#endif
     fragColor = vec4(min(color, vec3(1.0)), vColor.a);
 }
 )";
@@ -373,6 +376,8 @@ SceneRenderer::SceneRenderer() {
         matte_.Build(kVertexShader, WithDefine(kFragmentShader, "MATTE").c_str(), error_) &&
         unlit_.Build(kVertexShader, WithDefine(kFragmentShader, "UNLIT").c_str(), error_) &&
         flat_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(), kFlatFragmentShader, error_) &&
+        bevelled_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(),
+                        WithDefine(kFlatFragmentShader, "BEVEL").c_str(), error_) &&
         litExact_.Build(WithDefine(kVertexShader, kExactDefines).c_str(),
                         WithDefine(kFragmentShader, kExactDefines).c_str(), error_) &&
         backdrop_.Build(kBackdropVertexShader, kBackdropFragmentShader, error_) &&
@@ -831,6 +836,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
             }
             const bool glossy = i.instance.normal0[3] > 0.0f || i.instance.normal1[3] > 0.0f;
             i.program = !specialisedPrograms || !cheapLighting || !plain ? kFullProgram
+                        : i.mesh == cube && i.instance.outline[0] > 0.0f ? kBevelledProgram
                         : i.mesh == cube                                 ? kFlatProgram
                         : glossy                                         ? kGlossyProgram
                                                                          : kMatteProgram;
@@ -879,8 +885,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    const LitProgram* programs[] = {cheapLighting ? &lit_ : &litExact_, &glossy_, &matte_, &flat_,
-                                    &unlit_};
+    const LitProgram* programs[] = {
+        cheapLighting ? &lit_ : &litExact_, &glossy_, &matte_, &flat_, &unlit_, &bevelled_};
     const Vector3 eye = camera->transform().position();
     const Vector3 light = glm::normalize(lightDirection);
     for (const LitProgram* p : programs) {

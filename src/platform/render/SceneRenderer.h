@@ -130,7 +130,7 @@ private:
         uint8_t program = 0;                 // one of the k...Program below
     };
     static constexpr uint8_t kFullProgram = 0, kGlossyProgram = 1, kMatteProgram = 2,
-                             kFlatProgram = 3, kUnlitProgram = 4;
+                             kFlatProgram = 3, kUnlitProgram = 4, kBevelledProgram = 5;
 
     struct Batch {
         size_t first, end;
@@ -177,7 +177,7 @@ private:
 
     bool ok_ = false;
     std::string error_;
-    LitProgram lit_, litExact_, glossy_, matte_, flat_, unlit_;
+    LitProgram lit_, litExact_, glossy_, matte_, flat_, unlit_, bevelled_;
     GLProgram backdrop_;
     GLint backdropDepthLocation_ = -1, backdropTopLocation_ = -1, backdropBottomLocation_ = -1,
           backdropRowsLocation_ = -1;
