@@ -14,9 +14,12 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/GameManager.h"
@@ -45,7 +48,14 @@ struct WindowedLevel {
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<Runtime> runtime;
 
-    WindowedLevel(benchmark::State& state, const std::string& level) {
+    // The renderer's ways, as the arguments give them.
+    struct Ways {
+        bool backdrop = true, cheapLighting = true, textureSkip = true, programs = true;
+        int samples = 0;
+        bool edges = false;  // the edge smoothing pass
+    };
+
+    WindowedLevel(benchmark::State& state, const std::string& level, const Ways& ways) {
         std::string error;
         Window::Options options;
         options.hidden = true;
@@ -57,10 +67,12 @@ struct WindowedLevel {
             return;
         }
         renderer = std::make_unique<SceneRenderer>();
-        renderer->cheapBackdrop = state.range(0) != 0;
-        renderer->cheapLighting = state.range(1) != 0;
-        renderer->sampleOnlyPictures = state.range(2) != 0;
-        renderer->samples = static_cast<int>(state.range(3));
+        renderer->cheapBackdrop = ways.backdrop;
+        renderer->cheapLighting = ways.cheapLighting;
+        renderer->sampleOnlyPictures = ways.textureSkip;
+        renderer->specialisedPrograms = ways.programs;
+        renderer->samples = ways.samples;
+        renderer->edgeSmoothing = ways.edges;
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(
@@ -131,8 +143,9 @@ struct WindowedLevel {
     double sceneMs = 0, overlayMs = 0, swapMs = 0;
 };
 
-void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
-    WindowedLevel game(state, level);
+void TimeFrames(benchmark::State& state, const std::string& level,
+                const WindowedLevel::Ways& ways) {
+    WindowedLevel game(state, level, ways);
     if (!game.runtime) return;
     std::vector<double> ms;
     double scene = 0, overlays = 0, swap = 0;
@@ -162,18 +175,29 @@ void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "(all)"));
 }
 
+void BM_LevelInWindow(benchmark::State& state, const std::string& level) {
+    WindowedLevel::Ways ways;
+    ways.backdrop = state.range(0) != 0;
+    ways.cheapLighting = state.range(1) != 0;
+    ways.textureSkip = state.range(2) != 0;
+    ways.samples = static_cast<int>(state.range(3));
+    ways.programs = state.range(4) != 0;
+    TimeFrames(state, level, ways);
+}
+
 // Backdrop pass, cheap lighting, lookups only for pictures, samples:
 // everything old, each change on its own, and the new ways together with
 // and without multisampling.
 void Variants(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"backdrop", "cheaplight", "texskip", "msaa"});
-    for (const auto& args : std::vector<std::vector<int64_t>>{{0, 0, 0, 0},
-                                                              {1, 0, 0, 0},
-                                                              {0, 1, 0, 0},
-                                                              {0, 0, 1, 0},
-                                                              {1, 1, 1, 0},
-                                                              {1, 1, 1, 2},
-                                                              {1, 1, 1, 4}})
+    b->ArgNames({"backdrop", "cheaplight", "texskip", "msaa", "programs"});
+    for (const auto& args : std::vector<std::vector<int64_t>>{{0, 0, 0, 0, 0},
+                                                              {1, 0, 0, 0, 0},
+                                                              {0, 1, 0, 0, 0},
+                                                              {0, 0, 1, 0, 0},
+                                                              {1, 1, 1, 0, 0},
+                                                              {1, 1, 1, 0, 1},
+                                                              {1, 1, 1, 2, 1},
+                                                              {1, 1, 1, 4, 1}})
         b->Args(args);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -182,5 +206,81 @@ BENCHMARK_CAPTURE(BM_LevelInWindow, Level01, std::string("Level01"))->Apply(Vari
 BENCHMARK_CAPTURE(BM_LevelInWindow, Level28, std::string("Level28"))->Apply(Variants);
 BENCHMARK_CAPTURE(BM_LevelInWindow, Level29, std::string("Level29"))->Apply(Variants);
 BENCHMARK_CAPTURE(BM_LevelInWindow, Level30, std::string("Level30"))->Apply(Variants);
+
+// Every shipped level the way the game draws it, to find the heaviest:
+// filter on BM_EveryLevel and keep the runs short.
+const bool everyLevel = [] {
+    for (int i = 1; i <= 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Level%02d", i);
+        benchmark::RegisterBenchmark((std::string("BM_EveryLevel/") + name).c_str(),
+                                     [level = std::string(name)](benchmark::State& state) {
+                                         WindowedLevel::Ways ways;
+                                         ways.programs = state.range(0) != 0;
+                                         ways.edges = state.range(1) != 0;
+                                         TimeFrames(state, level, ways);
+                                     })
+            ->ArgNames({"programs", "edges"})
+            ->Args({0, 0})
+            ->Args({1, 0})
+            ->Args({1, 1})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
+
+// Smooth edges side by side, the way the game draws otherwise: none (0),
+// the edge smoothing pass (1), or 2 or 4 samples per pixel.
+void BM_Smoothing(benchmark::State& state, const std::string& level) {
+    WindowedLevel::Ways ways;
+    ways.edges = state.range(0) == 1;
+    ways.samples = state.range(0) > 1 ? static_cast<int>(state.range(0)) : 0;
+    TimeFrames(state, level, ways);
+}
+void SmoothingWays(benchmark::internal::Benchmark* b) {
+    b->ArgName("smoothing")->Arg(0)->Arg(1)->Arg(2)->Arg(4);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_CAPTURE(BM_Smoothing, Level01, std::string("Level01"))->Apply(SmoothingWays);
+BENCHMARK_CAPTURE(BM_Smoothing, Level29, std::string("Level29"))->Apply(SmoothingWays);
+
+// Where a level's frame goes: every draw waited for and timed on its own,
+// the dearest ones printed (mean ms per frame) when the run ends. The waits
+// make the frame slower than it is; the shares are what to read.
+void BM_LevelDrawTimes(benchmark::State& state, const std::string& level) {
+    WindowedLevel::Ways ways;
+    ways.edges = true;
+    WindowedLevel game(state, level, ways);
+    if (!game.runtime) return;
+    std::vector<SceneRenderer::DrawTime> times;
+    game.renderer->drawTimes = &times;
+    std::map<std::string, std::pair<double, int>> total;  // ms and instances, summed
+    double all = 0;
+    for (auto _ : state) {
+        times.clear();
+        game.Frame();
+        for (const auto& t : times) {
+            auto& [ms, instances] = total[t.what];
+            ms += t.ms;
+            instances += t.instances;
+            all += t.ms;
+        }
+    }
+    game.renderer->drawTimes = nullptr;
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [what, sum] : total)
+        order.push_back({sum.first / n, what + " x" + std::to_string(int(sum.second / n))});
+    std::sort(order.rbegin(), order.rend());
+    std::fprintf(stderr, "%s: %.2f ms of timed draws per frame\n", level.c_str(), all / n);
+    for (size_t i = 0; i < std::min<size_t>(order.size(), 25); ++i)
+        std::fprintf(stderr, "  %6.3f ms  %s\n", order[i].first, order[i].second.c_str());
+    state.counters["timed_ms"] = all / n;
+    state.counters["scene_ms"] = game.sceneMs;
+}
+BENCHMARK_CAPTURE(BM_LevelDrawTimes, Level29, std::string("Level29"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -53,7 +53,7 @@ enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8 };
 
 struct Values {
     std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
-        recordAudio, html, window;
+        recordAudio, html, window, smoothing;
     bool headless = false;
     bool stats = false;
 };
@@ -106,6 +106,8 @@ const OptionDef kOptions[] = {
      "SDL_VIDEODRIVER=offscreen draws without a display)"},
     {"--html", "FILE", &Values::html, kReport,
      "Also write the report as an HTML page with a bar chart per level"},
+    {"--smoothing", "WAY", &Values::smoothing, kPlay,
+     "Smooth edges: auto (default), msaa2, msaa4, edges (a pass over the scene) or off"},
     {"--stats", nullptr, nullptr, kPlay,
      "Show the frame rate and frame times on screen, and log them at the end", nullptr, nullptr,
      &Values::stats},
@@ -247,6 +249,13 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
             return fail("--window must be WIDTHxHEIGHT in pixels, each from " +
                         std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
                         " (e.g. 960x540), not \"" + v.window + "\"");
+    }
+    if (given("--smoothing")) {
+        if (v.smoothing != "auto" && v.smoothing != "msaa2" && v.smoothing != "msaa4" &&
+            v.smoothing != "edges" && v.smoothing != "off")
+            return fail("--smoothing must be auto, msaa2, msaa4, edges or off, not \"" +
+                        v.smoothing + "\"");
+        cli.smoothing = v.smoothing;
     }
     cli.scene = v.scene;
     cli.recordFile = v.record;

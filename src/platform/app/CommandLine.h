@@ -37,6 +37,10 @@ struct CommandLine {
     std::filesystem::path verifyPictures;
     // Draw the frame-time readout and log its figures at the end.
     bool stats = false;
+    // Smooth edges (--smoothing): "auto" (4 samples, stepping down to the
+    // edge pass and then to none while frames are slow), "msaa2", "msaa4",
+    // "edges" or "off", the last four kept whatever the frame rate.
+    std::string smoothing = "auto";
     // report: also write the report as an HTML page here.
     std::filesystem::path reportHtml;
 

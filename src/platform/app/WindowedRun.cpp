@@ -32,8 +32,8 @@ void OnStopSignal(int) {
 }
 // A long stall (a breakpoint, a dragged window) must not become one huge step.
 constexpr float kMaxFrameSeconds = 0.1f;
-// Multisampled frames watched, and the share of the frame time they may
-// take at the median, before smoothing is given up for the frame rate.
+// Smoothed frames watched, and the share of the frame time they may take
+// at the median, before a way of smoothing is given up for the frame rate.
 constexpr size_t kSmoothingProbeFrames = 90;
 constexpr double kSmoothingBudget = 0.75;
 }  // namespace
@@ -73,6 +73,10 @@ int RunWindowed(const CommandLine& cli) {
     if (!renderer.ok()) {
         std::cerr << "gloop: the shaders did not build: " << renderer.error() << "\n";
         return 1;
+    }
+    if (cli.smoothing != "auto") {
+        renderer.samples = cli.smoothing == "msaa2" ? 2 : cli.smoothing == "msaa4" ? 4 : 0;
+        renderer.edgeSmoothing = cli.smoothing == "edges";
     }
     PointerTimeline replay, record;
     if (!cli.replayFile.empty() && !PointerTimeline::Load(cli.replayFile, replay, error)) {
@@ -131,7 +135,7 @@ int RunWindowed(const CommandLine& cli) {
     pacer.TrustSwap(window->vsync() && window->videoDriver() != "offscreen");
     auto last = Clock::now();
     double lastPresent = -1;
-    FrameStats workStats;  // frame start to present, while multisampled
+    FrameStats workStats;  // frame start to present, while smoothed
     int exitCode = 0;
     // A replay runs to the recording's end (and a screenshot is of its last frame).
     const int frames = cli.frames == 0 && replaying
@@ -159,16 +163,24 @@ int RunWindowed(const CommandLine& cli) {
         const double present = seconds(Clock::now());
         if (lastPresent >= 0) frameStats.Add(present - lastPresent);
         lastPresent = present;
-        if (!fixedFrames && renderer.samples > 1) {
+        if (!fixedFrames && cli.smoothing == "auto" &&
+            (renderer.samples > 1 || renderer.edgeSmoothing)) {
             // Smooth edges only while they leave the frame its time: where
             // drawing is slow (the software rasteriser on few threads) the
-            // frame rate matters more.
+            // frame rate matters more. Multisampling steps down to the edge
+            // pass, and that to hard edges, each watched on its own.
             workStats.Add(present - seconds(now));
             if (workStats.frames() == kSmoothingProbeFrames &&
                 workStats.Percentile(0.5) > kSmoothingBudget * runtime.options().frameTime) {
-                Log::Info("Multisampling off: frames take {:.1f} ms of {:.1f}",
+                const bool multisampled = renderer.samples > 1;
+                Log::Info("{} off: frames take {:.1f} ms of {:.1f}",
+                          multisampled ? "Multisampling" : "Edge smoothing",
                           workStats.Percentile(0.5) * 1000, runtime.options().frameTime * 1000);
-                renderer.samples = 0;
+                if (multisampled)
+                    renderer.samples = 0;
+                else
+                    renderer.edgeSmoothing = false;
+                workStats = FrameStats();
             }
         }
         // Keep to the frame rate rather than spin, against a running

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/app/Runtime.h"
@@ -56,6 +57,12 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vShading;
+#ifdef FLAT_FACES
+uniform vec3 uEye;
+out vec3 vView;
+out vec3 vHalf;
+out vec3 vRim;
+#endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -65,6 +72,16 @@ void main() {
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
     vColor = aColor;
     vShading = vec3(aNormal0.w, aNormal1.w, aNormal2.w);
+#ifdef FLAT_FACES
+    // Boxes: every corner of a face has the face's normal, so a unit normal
+    // here is unit at every pixel, and the rim, which hardly changes across
+    // a face, is lit here too.
+    vNormal = normalize(vNormal);
+    vView = normalize(uEye - world.xyz);
+    vHalf = uLightDir + vView;
+    float f = 1.0 - max(dot(vNormal, vView), 0.0);
+    vRim = vShading.y * f * f * f * mix(vec3(1.0), aColor.rgb, 0.4);
+#endif
 #ifndef PIXEL_DIFFUSE
     // Ambient and diffuse light per vertex: exact on the flat faces of
     // blocks, smooth enough on the round meshes, and no work per pixel.
@@ -96,6 +113,16 @@ uniform highp vec3 uAmbientGround;
 in vec3 vLight;
 out vec4 fragColor;
 void main() {
+#if defined(UNLIT)
+    // Untextured, unlit: glows, sparks, confetti.
+    fragColor = vColor;
+    return;
+#endif
+#if defined(MATTE)
+    // Lit, untextured, no highlight or rim: the walls, most of the screen.
+    vec4 base = vColor;
+    vec3 color = base.rgb * vLight;
+#else
     if (vShading.z > 1.5) {
         // A backdrop: its colour at the top, fading to its bottom colour.
         fragColor = vec4(mix(vOutline.rgb, vColor.rgb, clamp(vLocal.y + 0.5, 0.0, 1.0)), vColor.a);
@@ -103,7 +130,11 @@ void main() {
     }
     // Untextured things skip the sampling: filtering a texture is the dearest
     // step on the software rasteriser, and most things have no picture.
+#ifdef GLOSSY
+    vec4 base = vColor;
+#else
     vec4 base = uTextured ? vColor * texture(uBaseMap, vUv) : vColor;
+#endif
     if (vShading.z > 0.5) {
         fragColor = base;
         return;
@@ -144,6 +175,7 @@ void main() {
         float f = 1.0 - max(dot(n, v), 0.0);
         color += vShading.y * f * f * f * mix(vec3(1.0), base.rgb, 0.4);
     }
+#endif
     if (vOutline.x > 0.0) {
         // Blocks: darken toward their edges. On a face one distance is zero;
         // the middle one is the distance to the nearest edge.
@@ -154,6 +186,47 @@ void main() {
         color *= mix(0.7, 1.0, smoothstep(0.0, vOutline.x, edge));
     }
     fragColor = vec4(min(color, vec3(1.0)), base.a);
+}
+)";
+
+// Lit, untextured boxes, matte or glossy (the walls, most of the screen),
+// their edges darkened only where BEVEL is defined:
+// the light and the rim from the vertices, the highlight per pixel with a
+// single normalisation.
+const char* kFlatFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vShading;
+in vec3 vLocal;
+in vec4 vOutline;
+in vec3 vLight;
+in vec3 vHalf;
+in vec3 vRim;
+uniform highp vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+    vec3 color = vColor.rgb * vLight + vRim;
+    float smoothness = vShading.x;
+    if (smoothness > 0.0) {
+        float nh = max(dot(vNormal, normalize(vHalf)), 0.0);
+        float power = mix(8.0, 96.0, smoothness);
+        float highlight = max(1.0 - (1.0 - nh) * power * 0.125, 0.0);
+        highlight *= highlight;
+        highlight *= highlight;
+        highlight *= highlight;
+        color += uLightColor * smoothness * highlight;
+    }
+#ifdef BEVEL
+    {
+        vec3 d = (0.5 - abs(vLocal)) * vOutline.yzw;
+        float lo = min(d.x, min(d.y, d.z));
+        float hi = max(d.x, max(d.y, d.z));
+        float edge = d.x + d.y + d.z - lo - hi;
+        color *= mix(0.7, 1.0, smoothstep(0.0, vOutline.x, edge));
+    }
+#endif
+    fragColor = vec4(min(color, vec3(1.0)), vColor.a);
 }
 )";
 
@@ -176,6 +249,60 @@ out vec4 fragColor;
 void main() {
     float t = clamp((gl_FragCoord.y - uRows.x) / (uRows.y - uRows.x), 0.0, 1.0);
     fragColor = mix(uBottom, uTop, t);
+}
+)";
+
+// Edge smoothing over the finished scene. Where the brightness hardly
+// changes around a pixel it is copied as it is; across an edge it is
+// blended along the edge's direction, found from the four diagonal
+// neighbours, from up to four filtered taps, the wider blend kept unless it
+// overshoots the neighbourhood's range.
+const char* kEdgeVertexShader = R"(#version 300 es
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* kEdgeFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+out vec4 fragColor;
+// Below this brightness range, absolute or relative to the brightest
+// neighbour, a pixel is left alone: flat areas and soft gradients.
+const float kFloor = 0.05;
+const float kRelative = 0.125;
+// The farthest the blend reaches along an edge, in pixels.
+const float kSpan = 8.0;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
+void main() {
+    ivec2 last = textureSize(uScene, 0) - 1;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 middle = At(p, last);
+    float m = Luma(middle);
+    float nw = Luma(At(p + ivec2(-1, 1), last));
+    float ne = Luma(At(p + ivec2(1, 1), last));
+    float sw = Luma(At(p + ivec2(-1, -1), last));
+    float se = Luma(At(p + ivec2(1, -1), last));
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(kFloor, hi * kRelative)) {
+        fragColor = vec4(middle, 1.0);
+        return;
+    }
+    vec2 texel = 1.0 / vec2(last + 1);
+    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-kSpan), vec2(kSpan)) * texel;
+    vec2 uv = gl_FragCoord.xy * texel;
+    vec3 near = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0).rgb +
+                       textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0).rgb);
+    vec3 wide = near * 0.5 + 0.25 * (textureLod(uScene, uv - dir * 0.5, 0.0).rgb +
+                                     textureLod(uScene, uv + dir * 0.5, 0.0).rgb);
+    float w = Luma(wide);
+    fragColor = vec4(w < lo || w > hi ? near : wide, 1.0);
 }
 )";
 
@@ -245,10 +372,18 @@ bool SceneRenderer::LitProgram::Build(const char* vertex, const char* fragment,
 SceneRenderer::SceneRenderer() {
     ok_ =
         lit_.Build(kVertexShader, kFragmentShader, error_) &&
+        glossy_.Build(kVertexShader, WithDefine(kFragmentShader, "GLOSSY").c_str(), error_) &&
+        matte_.Build(kVertexShader, WithDefine(kFragmentShader, "MATTE").c_str(), error_) &&
+        unlit_.Build(kVertexShader, WithDefine(kFragmentShader, "UNLIT").c_str(), error_) &&
+        flat_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(), kFlatFragmentShader, error_) &&
+        bevelled_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(),
+                        WithDefine(kFlatFragmentShader, "BEVEL").c_str(), error_) &&
         litExact_.Build(WithDefine(kVertexShader, kExactDefines).c_str(),
                         WithDefine(kFragmentShader, kExactDefines).c_str(), error_) &&
-        backdrop_.Build(kBackdropVertexShader, kBackdropFragmentShader, error_);
+        backdrop_.Build(kBackdropVertexShader, kBackdropFragmentShader, error_) &&
+        edgeProgram_.Build(kEdgeVertexShader, kEdgeFragmentShader, error_);
     if (!ok_) return;
+    edgeSceneLocation_ = edgeProgram_.Uniform("uScene");
     backdropDepthLocation_ = backdrop_.Uniform("uDepth");
     backdropTopLocation_ = backdrop_.Uniform("uTop");
     backdropBottomLocation_ = backdrop_.Uniform("uBottom");
@@ -269,6 +404,7 @@ SceneRenderer::~SceneRenderer() {
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     ReleaseMultisample();
+    ReleaseSceneTexture();
     for (auto& [path, texture] : textures_)
         if (texture != whiteTexture_) glDeleteTextures(1, &texture);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
@@ -422,6 +558,26 @@ void SceneRenderer::DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t c
     stats_.triangles += static_cast<int>(count) * gpu.indexCount / 3;
 }
 
+template <typename Draw>
+void SceneRenderer::Timed(const char* pass, const Item* item, int instances, Draw&& draw) {
+    if (!drawTimes) {
+        draw();
+        return;
+    }
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    glFinish();
+    DrawTime t;
+    t.what = pass;
+    if (item && item->owner) t.what += " " + item->owner->name;
+    if (item && item->mesh && !item->mesh->name.empty()) t.what += " [" + item->mesh->name + "]";
+    t.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    t.instances = instances;
+    drawTimes->push_back(std::move(t));
+}
+
 void SceneRenderer::ReleaseMultisample() {
     if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
     if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
@@ -474,6 +630,72 @@ bool SceneRenderer::BindMultisample(int width, int height) {
     return true;
 }
 
+void SceneRenderer::ReleaseSceneTexture() {
+    if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
+    sceneWidth_ = sceneHeight_ = 0;
+}
+
+bool SceneRenderer::BindSceneTexture(int width, int height) {
+    if (!sceneFramebuffer_ || sceneWidth_ != width || sceneHeight_ != height) {
+        ReleaseSceneTexture();
+        glGenFramebuffers(1, &sceneFramebuffer_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        // Filtered taps between pixels; none past the picture's edges.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               sceneColor_, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth_);
+        const bool complete =
+            glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
+        if (!complete) {
+            // Said once; the scene is drawn straight into the target from then on.
+            Log::Error("The scene cannot be drawn into a texture; edges stay hard");
+            ReleaseSceneTexture();
+            edgeSmoothing = false;
+            return false;
+        }
+        sceneWidth_ = width;
+        sceneHeight_ = height;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_);
+    return true;
+}
+
+void SceneRenderer::SmoothEdges(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(edgeProgram_.id());
+    glUniform1i(edgeSceneLocation_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    ++stats_.drawCalls;
+}
+
 void SceneRenderer::Resolve(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
@@ -502,14 +724,21 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
     const bool multisampled = samples > 1 && BindMultisample(width, height);
     stats_.samples = multisampled ? msaaSamples_ : 0;
+    const bool smoothed = !multisampled && edgeSmoothing && BindSceneTexture(width, height);
+    stats_.edgePass = smoothed;
+    // Everything drawn after the scene, and screenshots, see the smoothed picture.
+    const auto finish = [&] {
+        if (multisampled) Timed("resolve", nullptr, 0, [&] { Resolve(width, height); });
+        if (smoothed) Timed("edge pass", nullptr, 0, [&] { SmoothEdges(width, height); });
+    };
     glViewport(0, 0, width, height);
     Camera* camera = Camera::main();
     const Color background = camera ? camera->backgroundColor : Color{0.5f, 0.5f, 0.5f, 1};
     glClearColor(background.r, background.g, background.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Timed("clear", nullptr, 0, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     if (!ok_ || !camera) {
-        if (multisampled) Resolve(width, height);
+        finish();
         ReleaseUnused();
         return;
     }
@@ -545,7 +774,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
                 ConsiderBackdrop(backdrop, viewProj, model, color, bottom, height);
                 continue;
             }
-            Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_};
+            Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_,
+                      r->gameObject()};
             if (material && !material->baseMap().empty()) {
                 item.texture = Texture(material->baseMap());
                 const Vector4 st = block.HasVector("_BaseMap_ST")
@@ -567,7 +797,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         }
         const Matrix4 model = sprite->transform().localToWorldMatrix();
         Item item{quad, MakeInstance(model, color, Material::kDefaultBottomColor, nullptr),
-                  (view * model[3]).z, Texture(sprite->sprite)};
+                  (view * model[3]).z, Texture(sprite->sprite), sprite->gameObject()};
         item.instance.normal2[3] = 1;  // unlit
         // Mirrored through the texture, so the quad keeps facing the camera.
         item.instance.st[0] = sprite->flipX ? -1.0f : 1.0f;
@@ -591,15 +821,33 @@ void SceneRenderer::Render(World& world, int width, int height) {
         const float depth = (view * Vector4(line->bounds().center, 1)).z;
         Item item{lm.mesh.get(),
                   MakeInstance(Matrix4(1), color, Material::kDefaultBottomColor, material), depth,
-                  whiteTexture_};
+                  whiteTexture_, line->gameObject()};
         (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
+    // Each thing through the cheapest program that draws it as the full one would.
+    const Mesh* cube = Mesh::Builtin("Cube").get();
+    for (std::vector<Item>* items : {&opaque_, &transparent_})
+        for (Item& i : *items) {
+            const bool untextured = i.texture == whiteTexture_;
+            const bool plain = untextured && i.instance.normal2[3] == 0.0f;
+            if (specialisedPrograms && untextured && i.instance.normal2[3] == 1.0f) {
+                i.program = kUnlitProgram;
+                continue;
+            }
+            const bool glossy = i.instance.normal0[3] > 0.0f || i.instance.normal1[3] > 0.0f;
+            i.program = !specialisedPrograms || !cheapLighting || !plain ? kFullProgram
+                        : i.mesh == cube && i.instance.outline[0] > 0.0f ? kBevelledProgram
+                        : i.mesh == cube                                 ? kFlatProgram
+                        : glossy                                         ? kGlossyProgram
+                                                                         : kMatteProgram;
+        }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through
     // ones far to near, one by one, over them.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         // Near to far inside a batch, so hidden pixels fail the depth test early.
         if (a.mesh != b.mesh) return a.mesh->GetInstanceID() < b.mesh->GetInstanceID();
         if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.program != b.program) return a.program < b.program;
         return a.depth < b.depth;
     });
     // Then the batches themselves front to back by their nearest item, so
@@ -608,7 +856,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
     for (size_t first = 0; first < opaque_.size();) {
         size_t end = first + 1;
         while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
-               opaque_[end].texture == opaque_[first].texture)
+               opaque_[end].texture == opaque_[first].texture &&
+               opaque_[end].program == opaque_[first].program)
             ++end;
         batches_.push_back({first, end, opaque_[first].depth});
         first = end;
@@ -636,17 +885,29 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    const LitProgram& lit = cheapLighting ? lit_ : litExact_;
-    glUseProgram(lit.program.id());
-    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    const LitProgram* programs[] = {
+        cheapLighting ? &lit_ : &litExact_, &glossy_, &matte_, &flat_, &unlit_, &bevelled_};
     const Vector3 eye = camera->transform().position();
-    glUniform3fv(lit.eye, 1, &eye.x);
     const Vector3 light = glm::normalize(lightDirection);
-    glUniform3fv(lit.lightDir, 1, &light.x);
-    glUniform3fv(lit.lightColor, 1, &lightColor.x);
-    glUniform3fv(lit.sky, 1, &ambientSky.x);
-    glUniform3fv(lit.ground, 1, &ambientGround.x);
-    glUniform1i(lit.baseMap, 0);
+    for (const LitProgram* p : programs) {
+        glUseProgram(p->program.id());
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3fv(p->eye, 1, &eye.x);
+        glUniform3fv(p->lightDir, 1, &light.x);
+        glUniform3fv(p->lightColor, 1, &lightColor.x);
+        glUniform3fv(p->sky, 1, &ambientSky.x);
+        glUniform3fv(p->ground, 1, &ambientGround.x);
+        glUniform1i(p->baseMap, 0);
+    }
+    const LitProgram* lit = nullptr;
+    const auto use = [&](const Item& item) {
+        if (lit != programs[item.program]) {
+            lit = programs[item.program];
+            glUseProgram(lit->program.id());
+        }
+        if (lit->textured >= 0)
+            glUniform1i(lit->textured, !sampleOnlyPictures || item.texture != whiteTexture_);
+    };
     glActiveTexture(GL_TEXTURE0);
 
     // Meshes wind counter-clockwise around their outward normals in a
@@ -660,11 +921,19 @@ void SceneRenderer::Render(World& world, int width, int height) {
     for (size_t first = 0; first < opaque_.size();) {
         size_t end = first + 1;
         while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
-               opaque_[end].texture == opaque_[first].texture)
+               opaque_[end].texture == opaque_[first].texture &&
+               opaque_[end].program == opaque_[first].program)
             ++end;
         glBindTexture(GL_TEXTURE_2D, opaque_[first].texture);
-        glUniform1i(lit.textured, !sampleOnlyPictures || opaque_[first].texture != whiteTexture_);
-        DrawBatch(Upload(*opaque_[first].mesh), first, end - first);
+        use(opaque_[first]);
+        const GpuMesh& gpu = Upload(*opaque_[first].mesh);
+        if (drawTimes) {
+            // One by one, so each thing's own cost shows.
+            for (size_t i = first; i < end; ++i)
+                Timed("opaque", &opaque_[i], 1, [&] { DrawBatch(gpu, i, 1); });
+        } else {
+            DrawBatch(gpu, first, end - first);
+        }
         first = end;
     }
     if (backdrop.found) {
@@ -677,11 +946,11 @@ void SceneRenderer::Render(World& world, int width, int height) {
                     backdrop.bottom.b, 1);
         glUniform2f(backdropRowsLocation_, backdrop.bottomRow, backdrop.topRow);
         glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        Timed("backdrop", nullptr, 1, [] { glDrawArrays(GL_TRIANGLES, 0, 3); });
         ++stats_.drawCalls;
         ++stats_.instances;
         ++stats_.triangles;
-        glUseProgram(lit.program.id());
+        lit = nullptr;
         glEnable(GL_CULL_FACE);
     }
     glEnable(GL_BLEND);
@@ -689,8 +958,9 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDepthMask(GL_FALSE);
     for (size_t i = 0; i < transparent_.size(); ++i) {
         glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
-        glUniform1i(lit.textured, !sampleOnlyPictures || transparent_[i].texture != whiteTexture_);
-        DrawBatch(Upload(*transparent_[i].mesh), opaque_.size() + i, 1);
+        use(transparent_[i]);
+        const GpuMesh& gpu = Upload(*transparent_[i].mesh);
+        Timed("see-through", &transparent_[i], 1, [&] { DrawBatch(gpu, opaque_.size() + i, 1); });
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
@@ -699,7 +969,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
-    if (multisampled) Resolve(width, height);
+    finish();
     ReleaseUnused();
 }
 

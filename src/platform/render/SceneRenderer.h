@@ -30,6 +30,7 @@ class World;
 class Mesh;
 class Camera;
 class Material;
+class SceneObject;
 
 class SceneRenderer {
 public:
@@ -37,8 +38,9 @@ public:
         int drawCalls = 0;
         int instances = 0;
         int triangles = 0;
-        int uploads = 0;  // meshes sent to the GPU this frame
-        int samples = 0;  // per pixel when multisampled, else 0
+        int uploads = 0;        // meshes sent to the GPU this frame
+        int samples = 0;        // per pixel when multisampled, else 0
+        bool edgePass = false;  // the edge smoothing pass ran
     };
 
     SceneRenderer();
@@ -74,11 +76,32 @@ public:
     // Texture lookups only for things with a picture (off: every pixel
     // samples, the untextured ones a white texel).
     bool sampleOnlyPictures = true;
+    // Untextured lit things through programs of their own that leave out
+    // what they never use: boxes (the walls) with the light and rim from
+    // their corners, the rest matte or glossy (off: everything through the
+    // one all-purpose program); untextured unlit things as their colour.
+    bool specialisedPrograms = true;
     // Samples per pixel for smooth edges: the scene is drawn into a
     // multisampled framebuffer and resolved into the bound one before the
     // overlays. 0 or 1: straight into the bound framebuffer. Lowered to
     // what the driver offers; set to 0 when it offers none.
     int samples = 4;
+    // Smooth edges without multisampling: the scene is drawn into a texture
+    // of our own and laid over the bound framebuffer in one full-screen pass
+    // that blends across edges of high contrast in brightness and leaves
+    // flat areas exactly as they were. Used only when not multisampled; on
+    // the software rasteriser it costs about as much as 4 samples.
+    bool edgeSmoothing = true;
+
+    // Profiling only: while set, every draw is waited for (glFinish) before
+    // and after, and its time added here. It slows the frame down; the sum
+    // still shows which draws cost the most.
+    struct DrawTime {
+        std::string what;  // the drawn object's name, the mesh's, and the pass
+        double ms = 0;
+        int instances = 0;
+    };
+    std::vector<DrawTime>* drawTimes = nullptr;
 
 private:
     struct GpuMesh {
@@ -103,7 +126,11 @@ private:
         Instance instance;
         float depth;  // along the view axis, for sorting see-through items
         GLuint texture;
+        const SceneObject* owner = nullptr;  // named in draw timings
+        uint8_t program = 0;                 // one of the k...Program below
     };
+    static constexpr uint8_t kFullProgram = 0, kGlossyProgram = 1, kMatteProgram = 2,
+                             kFlatProgram = 3, kUnlitProgram = 4, kBevelledProgram = 5;
 
     struct Batch {
         size_t first, end;
@@ -130,6 +157,12 @@ private:
     bool BindMultisample(int width, int height);
     void Resolve(int width, int height);
     void ReleaseMultisample();
+    // Binds the scene texture's framebuffer (made or remade to this size);
+    // false when there is none to draw into.
+    bool BindSceneTexture(int width, int height);
+    // The edge smoothing pass from the scene texture into the target.
+    void SmoothEdges(int width, int height);
+    void ReleaseSceneTexture();
     static Instance MakeInstance(const Matrix4& model, const Color& color, const Color& bottom,
                                  const Material* material);
     GpuMesh& Upload(const Mesh& mesh);
@@ -138,10 +171,13 @@ private:
     GLuint Texture(const std::string& path);
     void ReleaseUnused();
     void DrawBatch(const GpuMesh& gpu, size_t firstInstance, size_t count);
+    // Runs one draw, timed when `drawTimes` is set.
+    template <typename Draw>
+    void Timed(const char* pass, const Item* item, int instances, Draw&& draw);
 
     bool ok_ = false;
     std::string error_;
-    LitProgram lit_, litExact_;
+    LitProgram lit_, litExact_, glossy_, matte_, flat_, unlit_, bevelled_;
     GLProgram backdrop_;
     GLint backdropDepthLocation_ = -1, backdropTopLocation_ = -1, backdropBottomLocation_ = -1,
           backdropRowsLocation_ = -1;
@@ -150,6 +186,10 @@ private:
     GLuint msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
     bool msaaChecked_ = false;
+    GLProgram edgeProgram_;
+    GLint edgeSceneLocation_ = -1;
+    GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     std::vector<Batch> batches_;
     std::vector<Item> sorted_;
     GLuint whiteTexture_ = 0;

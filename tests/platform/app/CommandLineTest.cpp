@@ -345,4 +345,36 @@ TEST(CommandLineTest, WindowSizeAndStatsReadout) {
     }
 }
 
+TEST(CommandLineTest, SmoothingWays) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string smoothing;  // empty: refused
+    };
+    const Case cases[] = {
+        // Chosen by the frame rate unless named.
+        {{}, "auto"},
+        {{"--smoothing", "auto"}, "auto"},
+        {{"--smoothing", "msaa2"}, "msaa2"},
+        {{"--smoothing", "msaa4"}, "msaa4"},
+        {{"--smoothing", "edges"}, "edges"},
+        {{"--smoothing", "off"}, "off"},
+        // Unknown ways, and a play option the content checks have no use for.
+        {{"--smoothing", "msaa8"}, ""},
+        {{"--smoothing", "Edges"}, ""},
+        {{"verify-levels", "--smoothing", "off"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Label(c.args));
+        const Parsed p = Parse(c.args);
+        if (c.smoothing.empty()) {
+            EXPECT_TRUE(p.exit);
+            EXPECT_EQ(p.code, 2);
+            EXPECT_NE(p.err.find("--smoothing"), std::string::npos) << p.err;
+        } else {
+            ASSERT_FALSE(p.exit) << p.err;
+            EXPECT_EQ(p.cli.smoothing, c.smoothing);
+        }
+    }
+}
+
 }  // namespace

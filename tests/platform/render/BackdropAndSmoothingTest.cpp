@@ -111,13 +111,22 @@ TEST_F(BackdropAndSmoothingTest, MultisampledEdgesBlendAndScreenshotsStayTrue) {
     const Rgb red{255, 0, 0}, background = Bytes(kBackground);
     struct Case {
         int samples;
+        bool edgePass;
         bool blended;  // pixels between the two colours along the edges
     };
-    for (const Case& c : {Case{0, false}, Case{4, true}}) {
-        SCOPED_TRACE(c.samples);
+    const Case cases[] = {
+        {0, false, false},  // hard edges
+        {4, false, true},   // multisampled
+        {4, true, true},    // multisampled: the edge pass is not needed
+        {0, true, true},    // the edge pass
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples, edge pass " << c.edgePass);
         renderer->samples = c.samples;
+        renderer->edgeSmoothing = c.edgePass;
         const Image shot = DrawAt(kWidth, kHeight);
         EXPECT_EQ(renderer->stats().samples, c.samples);
+        EXPECT_EQ(renderer->stats().edgePass, c.edgePass && c.samples == 0);
         int between = 0;
         for (int y = 0; y < shot.height; ++y)
             for (int x = 0; x < shot.width; ++x) {
@@ -135,6 +144,54 @@ TEST_F(BackdropAndSmoothingTest, MultisampledEdgesBlendAndScreenshotsStayTrue) {
             << At(shot, kWidth / 2, kHeight / 2);
         EXPECT_TRUE(Near(At(shot, 0, 0), background)) << At(shot, 0, 0);
     }
+}
+
+TEST_F(BackdropAndSmoothingTest, TheEdgePassSoftensEdgesAndLeavesFlatAreasAsTheyWere) {
+    // A turned square over the clear colour and a wall with a soft gradient
+    // (a lit sphere): drawn with hard edges and again with the edge pass.
+    SceneObject* square = Shape("Quad", {0, 1, 0}, 3, MakeMaterial({1, 0, 0, 1}))->gameObject();
+    square->transform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vector3(0, 0, 1)));
+    Shape("Sphere", {0, -2.2f, 0}, 2, MakeMaterial({0.3f, 0.8f, 0.4f, 1}, "Lit"));
+    renderer->samples = 0;
+    renderer->edgeSmoothing = false;
+    const Image hard = DrawAt(kWidth, kHeight);
+    renderer->edgeSmoothing = true;
+    const Image soft = DrawAt(kWidth, kHeight);
+    ASSERT_TRUE(renderer->stats().edgePass);
+    // A pixel is on an edge when its 3x3 neighbourhood in the hard picture
+    // holds colours far apart in brightness.
+    const auto luma = [&](int x, int y) {
+        const Rgb p = At(hard, std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+        return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+    };
+    int edges = 0, softened = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            double lo = 255, hi = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    lo = std::min(lo, luma(x + dx, y + dy));
+                    hi = std::max(hi, luma(x + dx, y + dy));
+                }
+            const Rgb before = At(hard, x, y), after = At(soft, x, y);
+            const bool same = before.r == after.r && before.g == after.g && before.b == after.b;
+            if (hi - lo < 4) {
+                // Flat areas, the sphere's gentle shading among them, are untouched.
+                EXPECT_TRUE(same) << "flat pixel " << x << "," << y << ": " << before << " became "
+                                  << after;
+            } else if (hi - lo > 60) {
+                ++edges;
+                // An edge pixel takes a colour between its neighbours'.
+                if (!same) ++softened;
+            }
+        }
+    ASSERT_GT(edges, 40);
+    EXPECT_GT(softened, edges / 3) << softened << " of " << edges << " edge pixels softened";
+    // The pass keeps the picture's place and orientation: the square's middle
+    // and a corner of the clear colour read as before.
+    const Rgb middle = AtWorld(soft, {0, 1, 0});
+    EXPECT_TRUE(Near(middle, {255, 0, 0})) << middle;
+    EXPECT_TRUE(Near(At(soft, 0, 0), Bytes(kBackground))) << At(soft, 0, 0);
 }
 
 }  // namespace
