@@ -185,7 +185,17 @@ void main() {
         float edge = d.x + d.y + d.z - lo - hi;
         color *= mix(0.7, 1.0, smoothstep(0.0, vOutline.x, edge));
     }
+#ifdef SOFT_EDGE
+    // Round things fade out over the last pixel before their outline, where
+    // the surface turns away from the eye, blended over what is behind:
+    // smooth silhouettes with no pass over the whole screen.
+    float facing = dot(normalize(vNormal), normalize(uEye - vWorld));
+    float coverage = clamp(facing / max(fwidth(facing), 1e-3), 0.0, 1.0);
+    if (coverage < 0.02) discard;
+    fragColor = vec4(min(color, vec3(1.0)), base.a * coverage);
+#else
     fragColor = vec4(min(color, vec3(1.0)), base.a);
+#endif
 }
 )";
 
@@ -374,6 +384,11 @@ SceneRenderer::SceneRenderer() {
         lit_.Build(kVertexShader, kFragmentShader, error_) &&
         glossy_.Build(kVertexShader, WithDefine(kFragmentShader, "GLOSSY").c_str(), error_) &&
         matte_.Build(kVertexShader, WithDefine(kFragmentShader, "MATTE").c_str(), error_) &&
+        softGlossy_.Build(kVertexShader,
+                          WithDefine(kFragmentShader, "GLOSSY\n#define SOFT_EDGE").c_str(),
+                          error_) &&
+        softMatte_.Build(kVertexShader,
+                         WithDefine(kFragmentShader, "MATTE\n#define SOFT_EDGE").c_str(), error_) &&
         unlit_.Build(kVertexShader, WithDefine(kFragmentShader, "UNLIT").c_str(), error_) &&
         flat_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(), kFlatFragmentShader, error_) &&
         bevelled_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(),
@@ -746,6 +761,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     const Matrix4 view = camera->worldToCameraMatrix();
     const Matrix4 viewProj = camera->projectionMatrix() * view;
     opaque_.clear();
+    soft_.clear();
     transparent_.clear();
     // The nearest opaque backdrop in front of the camera, drawn as one pass.
     Backdrop backdrop;
@@ -776,6 +792,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
             }
             Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_,
                       r->gameObject()};
+            item.round = mesh != Mesh::Builtin("Quad").get();
             if (material && !material->baseMap().empty()) {
                 item.texture = Texture(material->baseMap());
                 const Vector4 st = block.HasVector("_BaseMap_ST")
@@ -799,6 +816,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         Item item{quad, MakeInstance(model, color, Material::kDefaultBottomColor, nullptr),
                   (view * model[3]).z, Texture(sprite->sprite), sprite->gameObject()};
         item.instance.normal2[3] = 1;  // unlit
+        item.round = false;
         // Mirrored through the texture, so the quad keeps facing the camera.
         item.instance.st[0] = sprite->flipX ? -1.0f : 1.0f;
         item.instance.st[1] = sprite->flipY ? -1.0f : 1.0f;
@@ -822,6 +840,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         Item item{lm.mesh.get(),
                   MakeInstance(Matrix4(1), color, Material::kDefaultBottomColor, material), depth,
                   whiteTexture_, line->gameObject()};
+        item.round = false;  // a strip facing the camera: no outline turning away
         (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
     // Each thing through the cheapest program that draws it as the full one would.
@@ -841,6 +860,20 @@ void SceneRenderer::Render(World& world, int width, int height) {
                         : glossy                                         ? kGlossyProgram
                                                                          : kMatteProgram;
         }
+    // Round opaque things with soft silhouettes, drawn apart after the rest.
+    if (softSilhouettes && specialisedPrograms && !multisampled && !smoothed) {
+        std::erase_if(opaque_, [&](Item& i) {
+            if (!i.round || (i.program != kGlossyProgram && i.program != kMatteProgram))
+                return false;
+            i.program = i.program == kGlossyProgram ? kSoftGlossyProgram : kSoftMatteProgram;
+            soft_.push_back(i);
+            return true;
+        });
+        // Far to near, so each outline blends over what is behind it.
+        std::stable_sort(soft_.begin(), soft_.end(),
+                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        stats_.softEdged = static_cast<int>(soft_.size());
+    }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through
     // ones far to near, one by one, over them.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
@@ -873,6 +906,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
     stream_.clear();
     for (const Item& i : opaque_)
         stream_.push_back(i.instance);
+    for (const Item& i : soft_)
+        stream_.push_back(i.instance);
     for (const Item& i : transparent_)
         stream_.push_back(i.instance);
 
@@ -885,8 +920,14 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    const LitProgram* programs[] = {
-        cheapLighting ? &lit_ : &litExact_, &glossy_, &matte_, &flat_, &unlit_, &bevelled_};
+    const LitProgram* programs[] = {cheapLighting ? &lit_ : &litExact_,
+                                    &glossy_,
+                                    &matte_,
+                                    &flat_,
+                                    &unlit_,
+                                    &bevelled_,
+                                    &softGlossy_,
+                                    &softMatte_};
     const Vector3 eye = camera->transform().position();
     const Vector3 light = glm::normalize(lightDirection);
     for (const LitProgram* p : programs) {
@@ -955,12 +996,27 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Soft-edged things write depth as opaque ones do; consecutive ones of
+    // a mesh still go in one draw.
+    for (size_t first = 0; first < soft_.size();) {
+        size_t end = first + 1;
+        while (end < soft_.size() && soft_[end].mesh == soft_[first].mesh &&
+               soft_[end].program == soft_[first].program)
+            ++end;
+        use(soft_[first]);
+        const GpuMesh& gpu = Upload(*soft_[first].mesh);
+        const size_t base = opaque_.size();
+        Timed("soft", &soft_[first], static_cast<int>(end - first),
+              [&] { DrawBatch(gpu, base + first, end - first); });
+        first = end;
+    }
     glDepthMask(GL_FALSE);
     for (size_t i = 0; i < transparent_.size(); ++i) {
         glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
         use(transparent_[i]);
         const GpuMesh& gpu = Upload(*transparent_[i].mesh);
-        Timed("see-through", &transparent_[i], 1, [&] { DrawBatch(gpu, opaque_.size() + i, 1); });
+        Timed("see-through", &transparent_[i], 1,
+              [&] { DrawBatch(gpu, opaque_.size() + soft_.size() + i, 1); });
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
