@@ -189,8 +189,12 @@ void main() {
     // Round things fade out over the last pixel before their outline, where
     // the surface turns away from the eye, blended over what is behind:
     // smooth silhouettes with no pass over the whole screen.
+    // The facing squared grows in step with the distance in from the
+    // outline (as 1 - sin does near a sphere's rim), so this ramp is one
+    // pixel wide whatever the size on screen.
     float facing = dot(normalize(vNormal), normalize(uEye - vWorld));
-    float coverage = clamp(facing / max(fwidth(facing), 1e-3), 0.0, 1.0);
+    float inward = facing * abs(facing);
+    float coverage = clamp(inward / max(fwidth(inward), 1e-4), 0.0, 1.0);
     if (coverage < 0.02) discard;
     fragColor = vec4(min(color, vec3(1.0)), base.a * coverage);
 #else
@@ -761,7 +765,6 @@ void SceneRenderer::Render(World& world, int width, int height) {
     const Matrix4 view = camera->worldToCameraMatrix();
     const Matrix4 viewProj = camera->projectionMatrix() * view;
     opaque_.clear();
-    soft_.clear();
     transparent_.clear();
     // The nearest opaque backdrop in front of the camera, drawn as one pass.
     Backdrop backdrop;
@@ -860,19 +863,19 @@ void SceneRenderer::Render(World& world, int width, int height) {
                         : glossy                                         ? kGlossyProgram
                                                                          : kMatteProgram;
         }
-    // Round opaque things with soft silhouettes, drawn apart after the rest.
+    // Round opaque things with soft silhouettes go in among the see-through
+    // ones, far to near, so each outline blends over whatever is behind it
+    // (a glow inside the finish ring as well as the walls); after those at
+    // the same depth, as the ring is drawn over its glow.
     if (softSilhouettes && specialisedPrograms && !multisampled && !smoothed) {
         std::erase_if(opaque_, [&](Item& i) {
             if (!i.round || (i.program != kGlossyProgram && i.program != kMatteProgram))
                 return false;
             i.program = i.program == kGlossyProgram ? kSoftGlossyProgram : kSoftMatteProgram;
-            soft_.push_back(i);
+            transparent_.push_back(i);
+            ++stats_.softEdged;
             return true;
         });
-        // Far to near, so each outline blends over what is behind it.
-        std::stable_sort(soft_.begin(), soft_.end(),
-                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
-        stats_.softEdged = static_cast<int>(soft_.size());
     }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through
     // ones far to near, one by one, over them.
@@ -905,8 +908,6 @@ void SceneRenderer::Render(World& world, int width, int height) {
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
     stream_.clear();
     for (const Item& i : opaque_)
-        stream_.push_back(i.instance);
-    for (const Item& i : soft_)
         stream_.push_back(i.instance);
     for (const Item& i : transparent_)
         stream_.push_back(i.instance);
@@ -996,27 +997,25 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // Soft-edged things write depth as opaque ones do; consecutive ones of
-    // a mesh still go in one draw.
-    for (size_t first = 0; first < soft_.size();) {
+    const auto softEdged = [](const Item& i) {
+        return i.program == kSoftGlossyProgram || i.program == kSoftMatteProgram;
+    };
+    for (size_t first = 0; first < transparent_.size();) {
+        const Item& item = transparent_[first];
         size_t end = first + 1;
-        while (end < soft_.size() && soft_[end].mesh == soft_[first].mesh &&
-               soft_[end].program == soft_[first].program)
+        // Soft-edged things write depth as opaque ones do; a run of them
+        // sharing a mesh is still one draw.
+        const bool soft = softEdged(item);
+        while (soft && end < transparent_.size() && transparent_[end].mesh == item.mesh &&
+               transparent_[end].program == item.program)
             ++end;
-        use(soft_[first]);
-        const GpuMesh& gpu = Upload(*soft_[first].mesh);
-        const size_t base = opaque_.size();
-        Timed("soft", &soft_[first], static_cast<int>(end - first),
-              [&] { DrawBatch(gpu, base + first, end - first); });
+        glDepthMask(soft ? GL_TRUE : GL_FALSE);
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        use(item);
+        const GpuMesh& gpu = Upload(*item.mesh);
+        Timed(soft ? "soft" : "see-through", &item, static_cast<int>(end - first),
+              [&] { DrawBatch(gpu, opaque_.size() + first, end - first); });
         first = end;
-    }
-    glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < transparent_.size(); ++i) {
-        glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
-        use(transparent_[i]);
-        const GpuMesh& gpu = Upload(*transparent_[i].mesh);
-        Timed("see-through", &transparent_[i], 1,
-              [&] { DrawBatch(gpu, opaque_.size() + soft_.size() + i, 1); });
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

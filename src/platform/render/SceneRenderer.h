@@ -216,7 +216,7 @@ private:
     std::vector<uint32_t> lineTriangles_;
     uint64_t frame_ = 0;
     Stats stats_;
-    std::vector<Item> opaque_, soft_, transparent_;
+    std::vector<Item> opaque_, transparent_;  // soft-edged things among the see-through
     std::vector<Instance> stream_;
 };
 
