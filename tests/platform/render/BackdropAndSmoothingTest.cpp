@@ -196,9 +196,11 @@ TEST_F(BackdropAndSmoothingTest, TheEdgePassSoftensEdgesAndLeavesFlatAreasAsThey
 }
 
 TEST_F(BackdropAndSmoothingTest, SoftSilhouettesBlendRoundOutlinesOverWhatIsBehind) {
-    // A lit ball half over a wall and half over the clear colour, drawn
-    // without it, with hard edges and with soft silhouettes.
+    // A lit ball half over a wall and half over the clear colour, a see-
+    // through glow behind its lower part (as inside the finish ring), drawn
+    // without the ball, with hard edges and with soft silhouettes.
     Shape("Cube", {1.8f, 0, 3}, 3, MakeMaterial({0.1f, 0.7f, 0.2f, 1}, "Lit"));
+    Shape("Quad", {0, -1.5f, 1.6f}, 2.5f, MakeMaterial({1, 0, 0.6f, 0.5f}));
     struct Case {
         const char* name;
         float smoothness;  // matte and glossy things go through programs of their own
@@ -226,7 +228,7 @@ TEST_F(BackdropAndSmoothingTest, SoftSilhouettesBlendRoundOutlinesOverWhatIsBehi
             y = std::clamp(y, 0, kHeight - 1);
             return !same(At(hard, x, y), At(behind, x, y));
         };
-        int outline = 0, blended = 0, overWall = 0;
+        int outline = 0, blended = 0, overWall = 0, overGlow = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const Rgb under = At(behind, x, y), before = At(hard, x, y), after = At(soft, x, y);
@@ -263,12 +265,14 @@ TEST_F(BackdropAndSmoothingTest, SoftSilhouettesBlendRoundOutlinesOverWhatIsBehi
                 if (!same(after, before) && !same(after, under)) {
                     ++blended;
                     if (under.g > 100 && under.b < 100) ++overWall;
+                    if (under.r > 100) ++overGlow;
                 }
             }
         ASSERT_GT(outline, 30);
         EXPECT_GT(blended, outline / 3) << blended << " of " << outline << " outline pixels";
-        // Drawn after the wall, so its outline blends into the wall's colour too.
+        // Its outline blends into the wall's colour and the glow's, drawn after both.
         EXPECT_GT(overWall, 3);
+        EXPECT_GT(overGlow, 3);
         ball->gameObject()->SetActive(false);
     }
 }
