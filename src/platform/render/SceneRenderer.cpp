@@ -104,7 +104,6 @@ in vec4 vOutline;  // width in world units, world scale; a backdrop's bottom col
 in vec2 vUv;
 uniform sampler2D uBaseMap;
 uniform bool uTextured;
-uniform bool uFringe;  // the fading rim of a soft-edged thing, not its face
 uniform vec3 uEye;
 // The same precision as the vertex stage, which shares them.
 uniform highp vec3 uLightDir;
@@ -188,16 +187,15 @@ void main() {
     }
 #ifdef SOFT_EDGE
     // Round things fade out over the last pixel before their outline, where
-    // the surface turns away from the eye: smooth silhouettes with no pass
-    // over the whole screen. The face is drawn with the opaque things, the
-    // fading rim alone last of all, blended over whatever lies behind.
+    // the surface turns away from the eye, blended over what is behind:
+    // smooth silhouettes with no pass over the whole screen.
     // The facing squared grows in step with the distance in from the
     // outline (as 1 - sin does near a sphere's rim), so this ramp is one
     // pixel wide whatever the size on screen.
     float facing = dot(normalize(vNormal), normalize(uEye - vWorld));
     float inward = facing * abs(facing);
     float coverage = clamp(inward / max(fwidth(inward), 1e-4), 0.0, 1.0);
-    if (uFringe ? coverage < 0.02 || coverage >= 1.0 : coverage < 1.0) discard;
+    if (coverage < 0.02) discard;
     fragColor = vec4(min(color, vec3(1.0)), base.a * coverage);
 #else
     fragColor = vec4(min(color, vec3(1.0)), base.a);
@@ -382,7 +380,6 @@ bool SceneRenderer::LitProgram::Build(const char* vertex, const char* fragment,
     ground = program.Uniform("uAmbientGround");
     baseMap = program.Uniform("uBaseMap");
     textured = program.Uniform("uTextured");
-    fringe = program.Uniform("uFringe");
     return true;
 }
 
@@ -866,14 +863,24 @@ void SceneRenderer::Render(World& world, int width, int height) {
                         : glossy                                         ? kGlossyProgram
                                                                          : kMatteProgram;
         }
-    // Round opaque things with soft silhouettes: their faces drawn as the
-    // other opaque things are, their rims again once everything is drawn.
-    if (softSilhouettes && specialisedPrograms && !multisampled && !smoothed)
-        for (Item& i : opaque_)
-            if (i.round && (i.program == kGlossyProgram || i.program == kMatteProgram)) {
-                i.program = i.program == kGlossyProgram ? kSoftGlossyProgram : kSoftMatteProgram;
-                ++stats_.softEdged;
-            }
+    // Round opaque things with soft silhouettes go in among the see-through
+    // ones, far to near, so each outline blends over whatever is behind it
+    // (the glow inside the finish ring as well as the walls); before those
+    // at the same depth, so a thing's own see-through slots lie over it.
+    // Drawing their rims apart, after all else, would be exact where things
+    // cross, but doubles their triangles (the ropes'), dear on few threads.
+    if (softSilhouettes && specialisedPrograms && !multisampled && !smoothed) {
+        soft_.clear();
+        std::erase_if(opaque_, [&](Item& i) {
+            if (!i.round || (i.program != kGlossyProgram && i.program != kMatteProgram))
+                return false;
+            i.program = i.program == kGlossyProgram ? kSoftGlossyProgram : kSoftMatteProgram;
+            soft_.push_back(i);
+            return true;
+        });
+        transparent_.insert(transparent_.begin(), soft_.begin(), soft_.end());
+        stats_.softEdged = static_cast<int>(soft_.size());
+    }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through
     // ones far to near, one by one, over them.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
@@ -957,7 +964,6 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    softBatches_.clear();
     for (size_t first = 0; first < opaque_.size();) {
         size_t end = first + 1;
         while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
@@ -966,9 +972,6 @@ void SceneRenderer::Render(World& world, int width, int height) {
             ++end;
         glBindTexture(GL_TEXTURE_2D, opaque_[first].texture);
         use(opaque_[first]);
-        const uint8_t program = opaque_[first].program;
-        if (program == kSoftGlossyProgram || program == kSoftMatteProgram)
-            softBatches_.push_back({first, end, 0});
         const GpuMesh& gpu = Upload(*opaque_[first].mesh);
         if (drawTimes) {
             // One by one, so each thing's own cost shows.
@@ -998,31 +1001,25 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < transparent_.size(); ++i) {
-        glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
-        use(transparent_[i]);
-        const GpuMesh& gpu = Upload(*transparent_[i].mesh);
-        Timed("see-through", &transparent_[i], 1, [&] { DrawBatch(gpu, opaque_.size() + i, 1); });
-    }
-    // The soft rims over everything behind them, see-through things too;
-    // where two overlap the depth of the nearer one's face decides.
-    if (!softBatches_.empty()) {
-        for (const LitProgram* p : {&softGlossy_, &softMatte_}) {
-            glUseProgram(p->program.id());
-            glUniform1i(p->fringe, 1);
-        }
-        lit = nullptr;
-        for (const Batch& b : softBatches_) {
-            use(opaque_[b.first]);
-            const GpuMesh& gpu = Upload(*opaque_[b.first].mesh);
-            Timed("soft rims", &opaque_[b.first], static_cast<int>(b.end - b.first),
-                  [&] { DrawBatch(gpu, b.first, b.end - b.first); });
-        }
-        for (const LitProgram* p : {&softGlossy_, &softMatte_}) {
-            glUseProgram(p->program.id());
-            glUniform1i(p->fringe, 0);
-        }
+    const auto softEdged = [](const Item& i) {
+        return i.program == kSoftGlossyProgram || i.program == kSoftMatteProgram;
+    };
+    for (size_t first = 0; first < transparent_.size();) {
+        const Item& item = transparent_[first];
+        size_t end = first + 1;
+        // Soft-edged things write depth as opaque ones do; a run of them
+        // sharing a mesh is still one draw.
+        const bool soft = softEdged(item);
+        while (soft && end < transparent_.size() && transparent_[end].mesh == item.mesh &&
+               transparent_[end].program == item.program)
+            ++end;
+        glDepthMask(soft ? GL_TRUE : GL_FALSE);
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        use(item);
+        const GpuMesh& gpu = Upload(*item.mesh);
+        Timed(soft ? "soft" : "see-through", &item, static_cast<int>(end - first),
+              [&] { DrawBatch(gpu, opaque_.size() + first, end - first); });
+        first = end;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

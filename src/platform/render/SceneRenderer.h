@@ -95,8 +95,8 @@ public:
     bool edgeSmoothing = true;
     // Smooth edges at almost no cost: the round things (balls, coins, the
     // body, ropes, the finish ring) fade out over the last pixel of their
-    // outline. Their faces are drawn with the opaque things; the fading
-    // rims again after everything else, blended over what is behind them.
+    // outline and are drawn, blended, after the walls and the backdrop,
+    // among the see-through things far to near.
     // Walls and boxes keep their edges. Used only when neither the
     // multisampling nor the edge pass smooths the frame.
     bool softSilhouettes = true;
@@ -156,7 +156,7 @@ private:
     struct LitProgram {
         GLProgram program;
         GLint viewProj = -1, eye = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1,
-              baseMap = -1, textured = -1, fringe = -1;
+              baseMap = -1, textured = -1;
         bool Build(const char* vertex, const char* fragment, std::string& error);
     };
 
@@ -217,8 +217,8 @@ private:
     std::vector<uint32_t> lineTriangles_;
     uint64_t frame_ = 0;
     Stats stats_;
-    std::vector<Item> opaque_, transparent_;
-    std::vector<Batch> softBatches_;  // of opaque_, drawn again for their rims
+    std::vector<Item> opaque_, transparent_;  // soft-edged things among the see-through
+    std::vector<Item> soft_;
     std::vector<Instance> stream_;
 };
 
