@@ -53,6 +53,7 @@ struct WindowedLevel {
         bool backdrop = true, cheapLighting = true, textureSkip = true, programs = true;
         int samples = 0;
         bool edges = false;  // the edge smoothing pass
+        bool soft = false;   // soft silhouettes on the round things
     };
 
     WindowedLevel(benchmark::State& state, const std::string& level, const Ways& ways) {
@@ -73,6 +74,7 @@ struct WindowedLevel {
         renderer->specialisedPrograms = ways.programs;
         renderer->samples = ways.samples;
         renderer->edgeSmoothing = ways.edges;
+        renderer->softSilhouettes = ways.soft;
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(
@@ -171,6 +173,7 @@ void TimeFrames(benchmark::State& state, const std::string& level,
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = game.renderer->stats().drawCalls;
     state.counters["triangles"] = game.renderer->stats().triangles;
+    state.counters["soft_edged"] = game.renderer->stats().softEdged;
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "(all)"));
 }
@@ -218,12 +221,14 @@ const bool everyLevel = [] {
                                          WindowedLevel::Ways ways;
                                          ways.programs = state.range(0) != 0;
                                          ways.edges = state.range(1) != 0;
+                                         ways.soft = state.range(2) != 0;
                                          TimeFrames(state, level, ways);
                                      })
-            ->ArgNames({"programs", "edges"})
-            ->Args({0, 0})
-            ->Args({1, 0})
-            ->Args({1, 1})
+            ->ArgNames({"programs", "edges", "soft"})
+            ->Args({0, 0, 0})
+            ->Args({1, 0, 0})
+            ->Args({1, 1, 0})
+            ->Args({1, 0, 1})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
@@ -231,19 +236,24 @@ const bool everyLevel = [] {
 }();
 
 // Smooth edges side by side, the way the game draws otherwise: none (0),
-// the edge smoothing pass (1), or 2 or 4 samples per pixel.
+// the edge smoothing pass (1), 2 or 4 samples per pixel, or the soft
+// silhouettes of the round things (3).
 void BM_Smoothing(benchmark::State& state, const std::string& level) {
     WindowedLevel::Ways ways;
     ways.edges = state.range(0) == 1;
-    ways.samples = state.range(0) > 1 ? static_cast<int>(state.range(0)) : 0;
+    ways.soft = state.range(0) == 3;
+    ways.samples =
+        state.range(0) == 2 || state.range(0) == 4 ? static_cast<int>(state.range(0)) : 0;
     TimeFrames(state, level, ways);
 }
 void SmoothingWays(benchmark::internal::Benchmark* b) {
-    b->ArgName("smoothing")->Arg(0)->Arg(1)->Arg(2)->Arg(4);
+    b->ArgName("smoothing")->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Arg(4);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK_CAPTURE(BM_Smoothing, Level01, std::string("Level01"))->Apply(SmoothingWays);
+BENCHMARK_CAPTURE(BM_Smoothing, Level28, std::string("Level28"))->Apply(SmoothingWays);
 BENCHMARK_CAPTURE(BM_Smoothing, Level29, std::string("Level29"))->Apply(SmoothingWays);
+BENCHMARK_CAPTURE(BM_Smoothing, Level30, std::string("Level30"))->Apply(SmoothingWays);
 
 // Where a level's frame goes: every draw waited for and timed on its own,
 // the dearest ones printed (mean ms per frame) when the run ends. The waits

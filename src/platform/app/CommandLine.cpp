@@ -107,7 +107,8 @@ const OptionDef kOptions[] = {
     {"--html", "FILE", &Values::html, kReport,
      "Also write the report as an HTML page with a bar chart per level"},
     {"--smoothing", "WAY", &Values::smoothing, kPlay,
-     "Smooth edges: auto (default), msaa2, msaa4, edges (a pass over the scene) or off"},
+     "Smooth edges: auto (default), msaa2, msaa4, edges (a pass over the scene), soft "
+     "(round things' outlines faded) or off"},
     {"--stats", nullptr, nullptr, kPlay,
      "Show the frame rate and frame times on screen, and log them at the end", nullptr, nullptr,
      &Values::stats},
@@ -252,8 +253,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     }
     if (given("--smoothing")) {
         if (v.smoothing != "auto" && v.smoothing != "msaa2" && v.smoothing != "msaa4" &&
-            v.smoothing != "edges" && v.smoothing != "off")
-            return fail("--smoothing must be auto, msaa2, msaa4, edges or off, not \"" +
+            v.smoothing != "edges" && v.smoothing != "soft" && v.smoothing != "off")
+            return fail("--smoothing must be auto, msaa2, msaa4, edges, soft or off, not \"" +
                         v.smoothing + "\"");
         cli.smoothing = v.smoothing;
     }

@@ -38,8 +38,8 @@ struct CommandLine {
     // Draw the frame-time readout and log its figures at the end.
     bool stats = false;
     // Smooth edges (--smoothing): "auto" (4 samples, stepping down to the
-    // edge pass and then to none while frames are slow), "msaa2", "msaa4",
-    // "edges" or "off", the last four kept whatever the frame rate.
+    // soft silhouettes while frames are slow), "msaa2", "msaa4", "edges",
+    // "soft" or "off", the others kept whatever the frame rate.
     std::string smoothing = "auto";
     // report: also write the report as an HTML page here.
     std::filesystem::path reportHtml;

@@ -45,6 +45,26 @@ double FrameStats::Percentile(double p) const {
     return sorted[index];
 }
 
+const std::string& SmoothingStepDown::way() const {
+    static const std::string none;
+    return ladder_.empty() ? none : ladder_[std::min(step_, ladder_.size() - 1)];
+}
+
+bool SmoothingStepDown::Add(double workSeconds) {
+    if (settled()) return false;
+    watched_.push_back(workSeconds);
+    if (watched_.size() < kProbeFrames) return false;
+    std::nth_element(watched_.begin(), watched_.begin() + watched_.size() / 2, watched_.end());
+    const double median = watched_[watched_.size() / 2];
+    watched_.clear();
+    // A way that keeps to the budget is watched again: a heavier level
+    // later on may still need the step.
+    if (median <= kBudget * frameSeconds_) return false;
+    lastMedian_ = median;
+    ++step_;
+    return true;
+}
+
 std::string FrameStats::Line() const {
     return fmt::format("{:.1f} fps  {:.1f} ms  p50 {:.1f}  p95 {:.1f}", smoothedFps(),
                        smoothed_ * 1000, Percentile(0.5) * 1000, Percentile(0.95) * 1000);

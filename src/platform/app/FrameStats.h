@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -37,6 +38,39 @@ private:
     size_t count_ = 0;
     double total_ = 0;
     double smoothed_ = 0;
+};
+
+// The automatic choice of smooth edges: a ladder of ways, dearest first,
+// stepped down while the frames are slow. Each way is watched over its own
+// run of frames; when their median work time (frame start to present) takes
+// more than the budget's share of the frame, the next way is taken. It only
+// ever steps down, so the picture never flickers between two ways, and the
+// last way is kept whatever the frame rate.
+class SmoothingStepDown {
+public:
+    // Frames watched per way: half a second at 60 fps, short enough not to
+    // show as a stutter at the start, long enough for a median.
+    static constexpr size_t kProbeFrames = 30;
+    // The share of the frame the smoothed frames may take at the median.
+    static constexpr double kBudget = 0.75;
+
+    SmoothingStepDown(std::vector<std::string> ladder, double frameSeconds)
+        : ladder_(std::move(ladder)), frameSeconds_(frameSeconds) {}
+
+    // The way to draw with now; empty for an empty ladder.
+    const std::string& way() const;
+    bool settled() const { return step_ + 1 >= ladder_.size(); }
+    // One frame's work time with the current way; true when it stepped down.
+    bool Add(double workSeconds);
+    // The median of the frames that made the last step down.
+    double lastMedian() const { return lastMedian_; }
+
+private:
+    std::vector<std::string> ladder_;
+    double frameSeconds_;
+    size_t step_ = 0;
+    std::vector<double> watched_;
+    double lastMedian_ = 0;
 };
 
 // Draws a FrameStats' line at the top left in the GUI pass, sized to the

@@ -32,10 +32,9 @@ void OnStopSignal(int) {
 }
 // A long stall (a breakpoint, a dragged window) must not become one huge step.
 constexpr float kMaxFrameSeconds = 0.1f;
-// Smoothed frames watched, and the share of the frame time they may take
-// at the median, before a way of smoothing is given up for the frame rate.
-constexpr size_t kSmoothingProbeFrames = 90;
-constexpr double kSmoothingBudget = 0.75;
+// The automatic ways of smoothing edges, dearest first. The edge pass is
+// left out: where multisampling is too dear for the frame, so is it.
+const std::vector<std::string> kAutoSmoothing = {"msaa4", "soft"};
 }  // namespace
 
 void SkipUnreachableWayland() {
@@ -74,10 +73,12 @@ int RunWindowed(const CommandLine& cli) {
         std::cerr << "gloop: the shaders did not build: " << renderer.error() << "\n";
         return 1;
     }
-    if (cli.smoothing != "auto") {
-        renderer.samples = cli.smoothing == "msaa2" ? 2 : cli.smoothing == "msaa4" ? 4 : 0;
-        renderer.edgeSmoothing = cli.smoothing == "edges";
-    }
+    const auto smoothWith = [&](const std::string& way) {
+        renderer.samples = way == "msaa2" ? 2 : way == "msaa4" ? 4 : 0;
+        renderer.edgeSmoothing = way == "edges";
+        // Also what a driver without multisampling falls back to.
+        renderer.softSilhouettes = way != "off";
+    };
     PointerTimeline replay, record;
     if (!cli.replayFile.empty() && !PointerTimeline::Load(cli.replayFile, replay, error)) {
         std::cerr << "gloop: " << error << "\n";
@@ -87,6 +88,10 @@ int RunWindowed(const CommandLine& cli) {
     Runtime runtime(
         Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
     SoundDevices sound(cli);
+    SmoothingStepDown stepDown(
+        cli.smoothing == "auto" ? kAutoSmoothing : std::vector<std::string>{cli.smoothing},
+        runtime.options().frameTime);
+    smoothWith(stepDown.way());
     Log::Info("Window {}x{} on {} ({})", window->pixelWidth(), window->pixelHeight(),
               window->videoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (window->videoDriver() == "offscreen") {
@@ -135,7 +140,6 @@ int RunWindowed(const CommandLine& cli) {
     pacer.TrustSwap(window->vsync() && window->videoDriver() != "offscreen");
     auto last = Clock::now();
     double lastPresent = -1;
-    FrameStats workStats;  // frame start to present, while smoothed
     int exitCode = 0;
     // A replay runs to the recording's end (and a screenshot is of its last frame).
     const int frames = cli.frames == 0 && replaying
@@ -163,24 +167,16 @@ int RunWindowed(const CommandLine& cli) {
         const double present = seconds(Clock::now());
         if (lastPresent >= 0) frameStats.Add(present - lastPresent);
         lastPresent = present;
-        if (!fixedFrames && cli.smoothing == "auto" &&
-            (renderer.samples > 1 || renderer.edgeSmoothing)) {
-            // Smooth edges only while they leave the frame its time: where
-            // drawing is slow (the software rasteriser on few threads) the
-            // frame rate matters more. Multisampling steps down to the edge
-            // pass, and that to hard edges, each watched on its own.
-            workStats.Add(present - seconds(now));
-            if (workStats.frames() == kSmoothingProbeFrames &&
-                workStats.Percentile(0.5) > kSmoothingBudget * runtime.options().frameTime) {
-                const bool multisampled = renderer.samples > 1;
-                Log::Info("{} off: frames take {:.1f} ms of {:.1f}",
-                          multisampled ? "Multisampling" : "Edge smoothing",
-                          workStats.Percentile(0.5) * 1000, runtime.options().frameTime * 1000);
-                if (multisampled)
-                    renderer.samples = 0;
-                else
-                    renderer.edgeSmoothing = false;
-                workStats = FrameStats();
+        // Multisampling only while it leaves the frame its time: where
+        // drawing is slow (the software rasteriser on few threads) the soft
+        // silhouettes smooth the round things at almost no cost.
+        if (!fixedFrames) {
+            const std::string was = stepDown.way();
+            if (stepDown.Add(present - seconds(now))) {
+                Log::Info("Smoothing {} -> {}: frames take {:.1f} ms of {:.1f}", was,
+                          stepDown.way(), stepDown.lastMedian() * 1000,
+                          runtime.options().frameTime * 1000);
+                smoothWith(stepDown.way());
             }
         }
         // Keep to the frame rate rather than spin, against a running

@@ -185,7 +185,21 @@ void main() {
         float edge = d.x + d.y + d.z - lo - hi;
         color *= mix(0.7, 1.0, smoothstep(0.0, vOutline.x, edge));
     }
+#ifdef SOFT_EDGE
+    // Round things fade out over the last pixel before their outline, where
+    // the surface turns away from the eye, blended over what is behind:
+    // smooth silhouettes with no pass over the whole screen.
+    // The facing squared grows in step with the distance in from the
+    // outline (as 1 - sin does near a sphere's rim), so this ramp is one
+    // pixel wide whatever the size on screen.
+    float facing = dot(normalize(vNormal), normalize(uEye - vWorld));
+    float inward = facing * abs(facing);
+    float coverage = clamp(inward / max(fwidth(inward), 1e-4), 0.0, 1.0);
+    if (coverage < 0.02) discard;
+    fragColor = vec4(min(color, vec3(1.0)), base.a * coverage);
+#else
     fragColor = vec4(min(color, vec3(1.0)), base.a);
+#endif
 }
 )";
 
@@ -374,6 +388,11 @@ SceneRenderer::SceneRenderer() {
         lit_.Build(kVertexShader, kFragmentShader, error_) &&
         glossy_.Build(kVertexShader, WithDefine(kFragmentShader, "GLOSSY").c_str(), error_) &&
         matte_.Build(kVertexShader, WithDefine(kFragmentShader, "MATTE").c_str(), error_) &&
+        softGlossy_.Build(kVertexShader,
+                          WithDefine(kFragmentShader, "GLOSSY\n#define SOFT_EDGE").c_str(),
+                          error_) &&
+        softMatte_.Build(kVertexShader,
+                         WithDefine(kFragmentShader, "MATTE\n#define SOFT_EDGE").c_str(), error_) &&
         unlit_.Build(kVertexShader, WithDefine(kFragmentShader, "UNLIT").c_str(), error_) &&
         flat_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(), kFlatFragmentShader, error_) &&
         bevelled_.Build(WithDefine(kVertexShader, "FLAT_FACES").c_str(),
@@ -776,6 +795,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
             }
             Item item{mesh, MakeInstance(model, color, bottom, material), depth, whiteTexture_,
                       r->gameObject()};
+            item.round = mesh != Mesh::Builtin("Quad").get();
             if (material && !material->baseMap().empty()) {
                 item.texture = Texture(material->baseMap());
                 const Vector4 st = block.HasVector("_BaseMap_ST")
@@ -799,6 +819,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         Item item{quad, MakeInstance(model, color, Material::kDefaultBottomColor, nullptr),
                   (view * model[3]).z, Texture(sprite->sprite), sprite->gameObject()};
         item.instance.normal2[3] = 1;  // unlit
+        item.round = false;
         // Mirrored through the texture, so the quad keeps facing the camera.
         item.instance.st[0] = sprite->flipX ? -1.0f : 1.0f;
         item.instance.st[1] = sprite->flipY ? -1.0f : 1.0f;
@@ -822,6 +843,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         Item item{lm.mesh.get(),
                   MakeInstance(Matrix4(1), color, Material::kDefaultBottomColor, material), depth,
                   whiteTexture_, line->gameObject()};
+        item.round = false;  // a strip facing the camera: no outline turning away
         (color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
     // Each thing through the cheapest program that draws it as the full one would.
@@ -841,6 +863,24 @@ void SceneRenderer::Render(World& world, int width, int height) {
                         : glossy                                         ? kGlossyProgram
                                                                          : kMatteProgram;
         }
+    // Round opaque things with soft silhouettes go in among the see-through
+    // ones, far to near, so each outline blends over whatever is behind it
+    // (the glow inside the finish ring as well as the walls); before those
+    // at the same depth, so a thing's own see-through slots lie over it.
+    // Drawing their rims apart, after all else, would be exact where things
+    // cross, but doubles their triangles (the ropes'), dear on few threads.
+    if (softSilhouettes && specialisedPrograms && !multisampled && !smoothed) {
+        soft_.clear();
+        std::erase_if(opaque_, [&](Item& i) {
+            if (!i.round || (i.program != kGlossyProgram && i.program != kMatteProgram))
+                return false;
+            i.program = i.program == kGlossyProgram ? kSoftGlossyProgram : kSoftMatteProgram;
+            soft_.push_back(i);
+            return true;
+        });
+        transparent_.insert(transparent_.begin(), soft_.begin(), soft_.end());
+        stats_.softEdged = static_cast<int>(soft_.size());
+    }
     // Opaque things grouped by mesh, so each mesh is one draw; see-through
     // ones far to near, one by one, over them.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
@@ -885,8 +925,14 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
 
-    const LitProgram* programs[] = {
-        cheapLighting ? &lit_ : &litExact_, &glossy_, &matte_, &flat_, &unlit_, &bevelled_};
+    const LitProgram* programs[] = {cheapLighting ? &lit_ : &litExact_,
+                                    &glossy_,
+                                    &matte_,
+                                    &flat_,
+                                    &unlit_,
+                                    &bevelled_,
+                                    &softGlossy_,
+                                    &softMatte_};
     const Vector3 eye = camera->transform().position();
     const Vector3 light = glm::normalize(lightDirection);
     for (const LitProgram* p : programs) {
@@ -955,12 +1001,25 @@ void SceneRenderer::Render(World& world, int width, int height) {
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < transparent_.size(); ++i) {
-        glBindTexture(GL_TEXTURE_2D, transparent_[i].texture);
-        use(transparent_[i]);
-        const GpuMesh& gpu = Upload(*transparent_[i].mesh);
-        Timed("see-through", &transparent_[i], 1, [&] { DrawBatch(gpu, opaque_.size() + i, 1); });
+    const auto softEdged = [](const Item& i) {
+        return i.program == kSoftGlossyProgram || i.program == kSoftMatteProgram;
+    };
+    for (size_t first = 0; first < transparent_.size();) {
+        const Item& item = transparent_[first];
+        size_t end = first + 1;
+        // Soft-edged things write depth as opaque ones do; a run of them
+        // sharing a mesh is still one draw.
+        const bool soft = softEdged(item);
+        while (soft && end < transparent_.size() && transparent_[end].mesh == item.mesh &&
+               transparent_[end].program == item.program)
+            ++end;
+        glDepthMask(soft ? GL_TRUE : GL_FALSE);
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        use(item);
+        const GpuMesh& gpu = Upload(*item.mesh);
+        Timed(soft ? "soft" : "see-through", &item, static_cast<int>(end - first),
+              [&] { DrawBatch(gpu, opaque_.size() + first, end - first); });
+        first = end;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

@@ -41,6 +41,7 @@ public:
         int uploads = 0;        // meshes sent to the GPU this frame
         int samples = 0;        // per pixel when multisampled, else 0
         bool edgePass = false;  // the edge smoothing pass ran
+        int softEdged = 0;      // things drawn with soft silhouettes
     };
 
     SceneRenderer();
@@ -92,6 +93,13 @@ public:
     // flat areas exactly as they were. Used only when not multisampled; on
     // the software rasteriser it costs about as much as 4 samples.
     bool edgeSmoothing = true;
+    // Smooth edges at almost no cost: the round things (balls, coins, the
+    // body, ropes, the finish ring) fade out over the last pixel of their
+    // outline and are drawn, blended, after the walls and the backdrop,
+    // among the see-through things far to near.
+    // Walls and boxes keep their edges. Used only when neither the
+    // multisampling nor the edge pass smooths the frame.
+    bool softSilhouettes = true;
 
     // Profiling only: while set, every draw is waited for (glFinish) before
     // and after, and its time added here. It slows the frame down; the sum
@@ -128,9 +136,11 @@ private:
         GLuint texture;
         const SceneObject* owner = nullptr;  // named in draw timings
         uint8_t program = 0;                 // one of the k...Program below
+        bool round = true;  // a surface that turns away at its outline (not a quad or strip)
     };
     static constexpr uint8_t kFullProgram = 0, kGlossyProgram = 1, kMatteProgram = 2,
-                             kFlatProgram = 3, kUnlitProgram = 4, kBevelledProgram = 5;
+                             kFlatProgram = 3, kUnlitProgram = 4, kBevelledProgram = 5,
+                             kSoftGlossyProgram = 6, kSoftMatteProgram = 7;
 
     struct Batch {
         size_t first, end;
@@ -177,7 +187,7 @@ private:
 
     bool ok_ = false;
     std::string error_;
-    LitProgram lit_, litExact_, glossy_, matte_, flat_, unlit_, bevelled_;
+    LitProgram lit_, litExact_, glossy_, matte_, flat_, unlit_, bevelled_, softGlossy_, softMatte_;
     GLProgram backdrop_;
     GLint backdropDepthLocation_ = -1, backdropTopLocation_ = -1, backdropBottomLocation_ = -1,
           backdropRowsLocation_ = -1;
@@ -207,7 +217,8 @@ private:
     std::vector<uint32_t> lineTriangles_;
     uint64_t frame_ = 0;
     Stats stats_;
-    std::vector<Item> opaque_, transparent_;
+    std::vector<Item> opaque_, transparent_;  // soft-edged things among the see-through
+    std::vector<Item> soft_;
     std::vector<Instance> stream_;
 };
 

@@ -357,6 +357,7 @@ TEST(CommandLineTest, SmoothingWays) {
         {{"--smoothing", "msaa2"}, "msaa2"},
         {{"--smoothing", "msaa4"}, "msaa4"},
         {{"--smoothing", "edges"}, "edges"},
+        {{"--smoothing", "soft"}, "soft"},
         {{"--smoothing", "off"}, "off"},
         // Unknown ways, and a play option the content checks have no use for.
         {{"--smoothing", "msaa8"}, ""},

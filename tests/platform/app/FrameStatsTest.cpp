@@ -6,6 +6,7 @@
 #include "platform/app/FrameStats.h"
 
 using platform::FrameStats;
+using platform::SmoothingStepDown;
 
 namespace {
 
@@ -50,6 +51,52 @@ TEST(FrameStatsTest, TheSmoothedRateFollowsAChangeWithinAboutASecond) {
     for (int i = 0; i < 240; ++i)
         stats.Add(1.0 / 60);
     EXPECT_EQ(stats.Line(), "60.0 fps  16.7 ms  p50 16.7  p95 16.7");
+}
+
+TEST(SmoothingStepDownTest, StepsDownOnlyWhileSlowAndNeverBack) {
+    const double frame = 1.0 / 60;
+    const size_t probe = SmoothingStepDown::kProbeFrames;
+    struct Case {
+        const char* name;
+        std::vector<double> ms;  // work times, one a frame, repeated as a pattern
+        size_t frames;
+        std::vector<std::string> ways;  // the way after each probe run
+    };
+    const Case cases[] = {
+        // Fast frames keep the dearest way.
+        {"fast", {8}, 3 * probe, {"msaa4", "msaa4", "msaa4"}},
+        // Slow ones step down a probe run at a time, and stop at the last way.
+        {"slow", {20}, 4 * probe, {"edges", "soft", "soft", "soft"}},
+        // Just inside the budget (three quarters of the frame) is fast enough.
+        {"at the budget", {12.4}, 2 * probe, {"msaa4", "msaa4"}},
+        // A few slow frames (a loading hitch) do not move the median.
+        {"hitches", {30, 8, 8, 8}, 2 * probe, {"msaa4", "msaa4"}},
+        // Most frames slow, a fast one among them: still a step down.
+        {"mostly slow", {8, 20, 20}, probe, {"edges"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmoothingStepDown step({"msaa4", "edges", "soft"}, frame);
+        std::vector<std::string> ways;
+        for (size_t i = 0; i < c.frames; ++i) {
+            const std::string before = step.way();
+            const bool stepped = step.Add(c.ms[i % c.ms.size()] / 1000);
+            // It only ever steps at the end of a probe run, to the next way.
+            EXPECT_EQ(stepped, step.way() != before) << "frame " << i;
+            if ((i + 1) % probe != 0) EXPECT_FALSE(stepped) << "frame " << i;
+            if ((i + 1) % probe == 0) ways.push_back(step.way());
+        }
+        EXPECT_EQ(ways, c.ways);
+    }
+    // A way chosen alone, or none at all, is kept whatever the frames take.
+    SmoothingStepDown alone({"edges"}, frame), none({}, frame);
+    for (size_t i = 0; i < 2 * probe; ++i) {
+        EXPECT_FALSE(alone.Add(0.1));
+        EXPECT_FALSE(none.Add(0.1));
+    }
+    EXPECT_EQ(alone.way(), "edges");
+    EXPECT_EQ(none.way(), "");
+    EXPECT_TRUE(alone.settled());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The backdrop fills windows of any shape, and multisampled edges: drawn
-// into framebuffers of the window's odd shapes (landscape, narrow), read
-// back as screenshots are.
+// The backdrop fills windows of any shape, and smooth edges (multisampled,
+// the edge pass, soft silhouettes): drawn into framebuffers of the window's
+// odd shapes (landscape, narrow), read back as screenshots are.
 
 #include "platform/render/RenderFixture.h"
 
@@ -154,6 +154,7 @@ TEST_F(BackdropAndSmoothingTest, TheEdgePassSoftensEdgesAndLeavesFlatAreasAsThey
     Shape("Sphere", {0, -2.2f, 0}, 2, MakeMaterial({0.3f, 0.8f, 0.4f, 1}, "Lit"));
     renderer->samples = 0;
     renderer->edgeSmoothing = false;
+    renderer->softSilhouettes = false;
     const Image hard = DrawAt(kWidth, kHeight);
     renderer->edgeSmoothing = true;
     const Image soft = DrawAt(kWidth, kHeight);
@@ -192,6 +193,88 @@ TEST_F(BackdropAndSmoothingTest, TheEdgePassSoftensEdgesAndLeavesFlatAreasAsThey
     const Rgb middle = AtWorld(soft, {0, 1, 0});
     EXPECT_TRUE(Near(middle, {255, 0, 0})) << middle;
     EXPECT_TRUE(Near(At(soft, 0, 0), Bytes(kBackground))) << At(soft, 0, 0);
+}
+
+TEST_F(BackdropAndSmoothingTest, SoftSilhouettesBlendRoundOutlinesOverWhatIsBehind) {
+    // A lit ball half over a wall and half over the clear colour, a see-
+    // through glow behind its lower part (as inside the finish ring), drawn
+    // without the ball, with hard edges and with soft silhouettes.
+    Shape("Cube", {1.8f, 0, 3}, 3, MakeMaterial({0.1f, 0.7f, 0.2f, 1}, "Lit"));
+    Shape("Quad", {0, -1.5f, 1.6f}, 2.5f, MakeMaterial({1, 0, 0.6f, 0.5f}));
+    struct Case {
+        const char* name;
+        float smoothness;  // matte and glossy things go through programs of their own
+    };
+    const Case cases[] = {{"matte", 0.0f}, {"glossy", 0.6f}};
+    renderer->samples = 0;
+    renderer->edgeSmoothing = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto material = MakeMaterial({1, 0.55f, 0.1f, 1}, "Lit");
+        material->SetFloat("_Smoothness", c.smoothness);
+        MeshRenderer* ball = Shape("Sphere", {0, 0, 0}, 3, material);
+        ball->SetEnabled(false);
+        const Image behind = DrawAt(kWidth, kHeight);
+        ball->SetEnabled(true);
+        renderer->softSilhouettes = false;
+        const Image hard = DrawAt(kWidth, kHeight);
+        EXPECT_EQ(renderer->stats().softEdged, 0);
+        renderer->softSilhouettes = true;
+        const Image soft = DrawAt(kWidth, kHeight);
+        EXPECT_EQ(renderer->stats().softEdged, 1) << "the wall keeps its edges";
+        const auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+        const auto covered = [&](int x, int y) {
+            x = std::clamp(x, 0, kWidth - 1);
+            y = std::clamp(y, 0, kHeight - 1);
+            return !same(At(hard, x, y), At(behind, x, y));
+        };
+        int outline = 0, blended = 0, overWall = 0, overGlow = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb under = At(behind, x, y), before = At(hard, x, y), after = At(soft, x, y);
+                if (!covered(x, y)) {
+                    // Past the outline nothing changes.
+                    EXPECT_TRUE(same(after, under)) << x << "," << y << ": " << after;
+                    continue;
+                }
+                bool inside = true;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        inside = inside && covered(x + dx, y + dy);
+                if (inside) {
+                    // The ball's face, two pixels in from its outline, as it was.
+                    EXPECT_TRUE(same(after, before))
+                        << x << "," << y << ": " << before << " became " << after;
+                    continue;
+                }
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        edge = edge || !covered(x + dx, y + dy);
+                if (!edge) continue;
+                ++outline;
+                // An outline pixel lies between the ball and what is behind it.
+                const auto between = [](int v, int a, int b) {
+                    return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2;
+                };
+                EXPECT_TRUE(between(after.r, before.r, under.r) &&
+                            between(after.g, before.g, under.g) &&
+                            between(after.b, before.b, under.b))
+                    << x << "," << y << ": " << after << " not between " << before << " and "
+                    << under;
+                if (!same(after, before) && !same(after, under)) {
+                    ++blended;
+                    if (under.g > 100 && under.b < 100) ++overWall;
+                    if (under.r > 100) ++overGlow;
+                }
+            }
+        ASSERT_GT(outline, 30);
+        EXPECT_GT(blended, outline / 3) << blended << " of " << outline << " outline pixels";
+        // Its outline blends into the wall's colour and the glow's, drawn after both.
+        EXPECT_GT(overWall, 3);
+        EXPECT_GT(overGlow, 3);
+        ball->gameObject()->SetActive(false);
+    }
 }
 
 }  // namespace
