@@ -83,8 +83,11 @@ TEST(SmoothingStepDownTest, StepsDownOnlyWhileSlowAndNeverBack) {
             const bool stepped = step.Add(c.ms[i % c.ms.size()] / 1000);
             // It only ever steps at the end of a probe run, to the next way.
             EXPECT_EQ(stepped, step.way() != before) << "frame " << i;
-            if ((i + 1) % probe != 0) EXPECT_FALSE(stepped) << "frame " << i;
-            if ((i + 1) % probe == 0) ways.push_back(step.way());
+            if ((i + 1) % probe != 0) {
+                EXPECT_FALSE(stepped) << "frame " << i;
+            } else {
+                ways.push_back(step.way());
+            }
         }
         EXPECT_EQ(ways, c.ways);
     }
