@@ -15,7 +15,8 @@ void MeshFilter::Describe(Fields& f) {
         if (auto m = Mesh::Builtin(shape)) {
             mesh_ = m;
         } else {
-            f.ProblemAt("mesh", "no built-in mesh \"" + shape + "\" (Sphere, Cube, Quad, Cylinder)");
+            f.ProblemAt("mesh",
+                        "no built-in mesh \"" + shape + "\" (Sphere, Cube, Quad, Cylinder)");
         }
     }
 }
@@ -36,7 +37,19 @@ Matrix4 MeshRenderer::drawnMatrix() const {
 Bounds MeshRenderer::bounds() const {
     const Mesh* mesh = drawnMesh();
     if (!mesh) return {transform().position(), Vector3(0)};
-    return ToWorld(mesh->bounds(), drawnMatrix());
+    // Only the filter's mesh, drawn by the object's matrix, is kept: a
+    // renderer that builds its own mesh draws it its own way.
+    if (!filter_ || mesh != filter_->sharedMesh()) return ToWorld(mesh->bounds(), drawnMatrix());
+    const uint64_t pose = transform().poseStamp();
+    const Bounds& local = mesh->bounds();
+    if (boundsMesh_.get() != mesh || boundsPose_ != pose || boundsLocal_.center != local.center ||
+        boundsLocal_.extents != local.extents) {
+        bounds_ = ToWorld(local, drawnMatrix());
+        boundsMesh_ = filter_->sharedMeshPtr();
+        boundsLocal_ = local;
+        boundsPose_ = pose;
+    }
+    return bounds_;
 }
 
 Bounds MeshRenderer::ToWorld(const Bounds& local, const Matrix4& m) {
