@@ -53,13 +53,15 @@ Bounds MeshRenderer::bounds() const {
 }
 
 Bounds MeshRenderer::ToWorld(const Bounds& local, const Matrix4& m) {
-    Bounds world{Vector3(m * Vector4(local.center, 1)), Vector3(0)};
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 corner =
-            local.center + local.extents * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-        world.Encapsulate(Vector3(m * Vector4(corner, 1)));
-    }
-    return world;
+    // The moved box's centre is the moved centre; along each world axis its
+    // half size is the sum of the local half sizes' reach along it (the
+    // absolute matrix): the box around the eight moved corners, without
+    // moving them.
+    const Vector3 center(m * Vector4(local.center, 1));
+    const Vector3 extents = glm::abs(Vector3(m[0])) * local.extents.x +
+                            glm::abs(Vector3(m[1])) * local.extents.y +
+                            glm::abs(Vector3(m[2])) * local.extents.z;
+    return {center, extents};
 }
 
 GLOOP_REGISTER(MeshFilter, "MeshFilter");

@@ -93,7 +93,8 @@ TEST_F(VisibilityTest, TheBoundsFollowTheMeshFilterAsItComesAndGoes) {
 }
 
 // A renderer's world bounds are kept while it stands still: asked before and
-// after each change, they are those of its mesh where it is now.
+// after each change, they are the box around its mesh's corners where it is
+// now (turned and scaled too).
 TEST_F(VisibilityTest, KeptBoundsFollowEveryChangeOfPoseAndMesh) {
     struct Change {
         const char* what;
@@ -142,10 +143,17 @@ TEST_F(VisibilityTest, KeptBoundsFollowEveryChangeOfPoseAndMesh) {
                                 1)));
             return b;
         };
-        EXPECT_EQ(r->bounds().center, fresh().center);  // kept from here on
+        // (The box around the moved corners, up to rounding.)
+        auto expectFresh = [&] {
+            const Bounds kept = r->bounds(), want = fresh();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(kept.center[i], want.center[i], 1e-5f);
+                EXPECT_NEAR(kept.extents[i], want.extents[i], 1e-5f);
+            }
+        };
+        expectFresh();  // kept from here on
         c.apply(*parent, *box, *other, world());
-        EXPECT_EQ(r->bounds().center, fresh().center);
-        EXPECT_EQ(r->bounds().extents, fresh().extents);
+        expectFresh();
         for (Transform* t : std::vector<Transform*>(world().roots()))
             if (t->gameObject() != camera->gameObject() && t->gameObject() != renderer->gameObject())
                 world().DestroyImmediate(t->gameObject());
