@@ -8,11 +8,12 @@
 namespace platform {
 
 Matrix4 Transform::localToWorldMatrix() const {
-    if (worldVersion_ == poseVersion_) return world_;
+    const uint64_t stamp = poseStamp();
+    if (worldVersion_ == stamp) return world_;
     Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(Matrix4(1), localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    worldVersion_ = poseVersion_;
+    worldVersion_ = stamp;
     return world_;
 }
 
@@ -74,7 +75,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -102,7 +104,9 @@ void Transform::SetSiblingIndex(int index) {
     gameObject_->world_.OnSiblingOrderChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Siblings().size())); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(Siblings().size()));
+}
 
 Transform* Transform::Find(std::string_view childName) const {
     for (Transform* c : children_)

@@ -1,6 +1,7 @@
 #pragma once
 // Local and world pose, and the ordered hierarchy of scene objects.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,8 +50,14 @@ public:
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
 
-    // Kept from one call to the next while no transform anywhere has moved.
+    // Kept from one call to the next while neither this transform nor one
+    // above it has moved.
     Matrix4 localToWorldMatrix() const;
+    // Moves on whenever the world pose may have changed: a change of this
+    // local pose, of one above it, or of a parent. Equal stamps, same pose.
+    uint64_t poseStamp() const {
+        return parent_ ? std::max(changed_, parent_->poseStamp()) : changed_;
+    }
     Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -80,10 +87,11 @@ private:
     friend class SceneObject;
     friend class World;
     std::vector<Transform*>& Siblings();
-    // Any change of a local pose or a parent, anywhere, moves the version
-    // on: a world matrix kept at the version is good while it stands.
-    static inline uint64_t poseVersion_ = 1;
-    static void Moved() { ++poseVersion_; }
+    // Every change of a local pose or a parent takes the next tick of one
+    // clock, so a transform's pose stamp (the latest tick on its way to the
+    // root) tells whether its world pose may have changed.
+    static inline uint64_t clock_ = 0;
+    void Moved() { changed_ = ++clock_; }
 
     SceneObject* gameObject_ = nullptr;
     Vector3 localPosition_{0, 0, 0};
@@ -91,8 +99,9 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint64_t changed_ = ++clock_;
     mutable Matrix4 world_{1};
-    mutable uint64_t worldVersion_ = 0;
+    mutable uint64_t worldVersion_ = 0;  // the pose stamp world_ was made at
 };
 
 }  // namespace platform

@@ -53,7 +53,7 @@ SceneObject* World::CreateObject(std::string name, Transform* parent, int sceneH
     objects_.push_back(std::move(obj));
     if (parent) {
         raw->transform_.parent_ = parent;
-        Transform::Moved();
+        raw->transform_.Moved();
         parent->children_.push_back(&raw->transform_);
         // A child of a woken object is woken with it right away only when
         // asked to; keep the dormant flag until Wake.
@@ -263,7 +263,7 @@ void World::DestroyTree(SceneObject& root, bool lifeCycle) {
     if (rt.parent_) {
         std::erase(rt.parent_->children_, &rt);
         rt.parent_ = nullptr;
-        Transform::Moved();
+        rt.Moved();
     } else {
         std::erase(roots_, &rt);
     }

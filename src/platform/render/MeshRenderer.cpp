@@ -15,7 +15,8 @@ void MeshFilter::Describe(Fields& f) {
         if (auto m = Mesh::Builtin(shape)) {
             mesh_ = m;
         } else {
-            f.ProblemAt("mesh", "no built-in mesh \"" + shape + "\" (Sphere, Cube, Quad, Cylinder)");
+            f.ProblemAt("mesh",
+                        "no built-in mesh \"" + shape + "\" (Sphere, Cube, Quad, Cylinder)");
         }
     }
 }
@@ -36,17 +37,31 @@ Matrix4 MeshRenderer::drawnMatrix() const {
 Bounds MeshRenderer::bounds() const {
     const Mesh* mesh = drawnMesh();
     if (!mesh) return {transform().position(), Vector3(0)};
-    return ToWorld(mesh->bounds(), drawnMatrix());
+    // Only the filter's mesh, drawn by the object's matrix, is kept: a
+    // renderer that builds its own mesh draws it its own way.
+    if (!filter_ || mesh != filter_->sharedMesh()) return ToWorld(mesh->bounds(), drawnMatrix());
+    const uint64_t pose = transform().poseStamp();
+    const Bounds& local = mesh->bounds();
+    if (boundsMesh_.get() != mesh || boundsPose_ != pose || boundsLocal_.center != local.center ||
+        boundsLocal_.extents != local.extents) {
+        bounds_ = ToWorld(local, drawnMatrix());
+        boundsMesh_ = filter_->sharedMeshPtr();
+        boundsLocal_ = local;
+        boundsPose_ = pose;
+    }
+    return bounds_;
 }
 
 Bounds MeshRenderer::ToWorld(const Bounds& local, const Matrix4& m) {
-    Bounds world{Vector3(m * Vector4(local.center, 1)), Vector3(0)};
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 corner =
-            local.center + local.extents * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-        world.Encapsulate(Vector3(m * Vector4(corner, 1)));
-    }
-    return world;
+    // The moved box's centre is the moved centre; along each world axis its
+    // half size is the sum of the local half sizes' reach along it (the
+    // absolute matrix): the box around the eight moved corners, without
+    // moving them.
+    const Vector3 center(m * Vector4(local.center, 1));
+    const Vector3 extents = glm::abs(Vector3(m[0])) * local.extents.x +
+                            glm::abs(Vector3(m[1])) * local.extents.y +
+                            glm::abs(Vector3(m[2])) * local.extents.z;
+    return {center, extents};
 }
 
 GLOOP_REGISTER(MeshFilter, "MeshFilter");

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the object's mesh. Its world bounds are known headless too.
 
+#include <memory>
+
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -27,6 +29,12 @@ private:
     // changes.
     mutable const MeshFilter* filter_ = nullptr;
     mutable uint64_t filterVersion_ = 0;
+    // The world bounds of the filter's mesh, kept while neither the mesh
+    // (held, so that its address cannot come back as another mesh's), its
+    // own bounds nor the pose have changed: most renderers stand still.
+    mutable std::shared_ptr<const Mesh> boundsMesh_;
+    mutable Bounds boundsLocal_, bounds_;
+    mutable uint64_t boundsPose_ = 0;
 };
 
 }  // namespace platform

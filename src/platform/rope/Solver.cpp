@@ -171,12 +171,24 @@ void Solver::Substep(float dt) {
                     Vector4(bodies[bodyParticles_[k].body].solved, 0);
             const auto& els = active[r]->elements_;
             const size_t count = els.size();
+            // Along the rope each link shares a particle with the one before:
+            // that particle is carried over in a register rather than read
+            // back from memory just after it was written (the links form one
+            // chain of dependent steps, so every cycle of it counts).
+            int carried = -1;
+            Vector3 carriedAt(0);
             for (size_t k = 0; k < count; ++k) {
                 const StructuralElement& e = els[forward ? k : count - 1 - k];
                 const float w1 = w[e.particle1], w2 = w[e.particle2];
                 const float ws = w1 + w2;
+                const Vector3 p1 =
+                    e.particle1 == carried ? carriedAt : Vector3(positions[e.particle1]);
+                const Vector3 p2 =
+                    e.particle2 == carried ? carriedAt : Vector3(positions[e.particle2]);
+                carried = forward ? e.particle2 : e.particle1;
+                carriedAt = forward ? p2 : p1;
                 if (ws <= 0) continue;
-                Vector3 d = Vector3(positions[e.particle2] - positions[e.particle1]);
+                Vector3 d = p2 - p1;
                 // Most links of a hanging rope are slack: those clearly so
                 // are passed without a square root.
                 const float l2 = glm::dot(d, d);
@@ -186,8 +198,10 @@ void Solver::Substep(float dt) {
                 // never pushes its ends apart like a rod.
                 if (len <= e.restLength || len < 1e-7f) continue;
                 const Vector3 corr = d * ((len - e.restLength) / (len * ws));
-                positions[e.particle1] += Vector4(corr * w1, 0);
-                positions[e.particle2] -= Vector4(corr * w2, 0);
+                const Vector3 n1 = p1 + corr * w1, n2 = p2 - corr * w2;
+                positions[e.particle1] = Vector4(n1, positions[e.particle1].w);
+                positions[e.particle2] = Vector4(n2, positions[e.particle2].w);
+                carriedAt = forward ? n2 : n1;
             }
             // The tether: the ends never part further than the rope is long.
             if (count > 0) {

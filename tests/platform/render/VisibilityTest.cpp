@@ -92,6 +92,74 @@ TEST_F(VisibilityTest, TheBoundsFollowTheMeshFilterAsItComesAndGoes) {
     EXPECT_EQ(renderer->bounds().extents, Vector3(0.5f, 0.5f, 0));
 }
 
+// A renderer's world bounds are kept while it stands still: asked before and
+// after each change, they are the box around its mesh's corners where it is
+// now (turned and scaled too).
+TEST_F(VisibilityTest, KeptBoundsFollowEveryChangeOfPoseAndMesh) {
+    struct Change {
+        const char* what;
+        void (*apply)(SceneObject& parent, SceneObject& box, SceneObject& other, World& w);
+    };
+    const Change changes[] = {
+        {"the parent moved", [](SceneObject& p, SceneObject&, SceneObject&, World&) { p.transform().SetPosition({1, 2, 3}); }},
+        {"the parent turned", [](SceneObject& p, SceneObject&, SceneObject&, World&) { p.transform().SetLocalRotation(glm::angleAxis(0.6f, Vector3(0, 0, 1))); }},
+        {"the parent scaled", [](SceneObject& p, SceneObject&, SceneObject&, World&) { p.transform().SetLocalScale({3, 1, 1}); }},
+        {"the box moved", [](SceneObject&, SceneObject& b, SceneObject&, World&) { b.transform().SetLocalPosition({0, -4, 0}); }},
+        {"the box hung elsewhere", [](SceneObject&, SceneObject& b, SceneObject& o, World&) { b.transform().SetParent(&o.transform(), false); }},
+        {"the box taken out", [](SceneObject&, SceneObject& b, SceneObject&, World&) { b.transform().SetParent(nullptr, false); }},
+        {"the parent destroyed", [](SceneObject& p, SceneObject& b, SceneObject&, World& w) {
+             b.transform().SetParent(nullptr, false);
+             w.DestroyImmediate(&p);
+         }},
+        {"another object moved", [](SceneObject&, SceneObject&, SceneObject& o, World&) { o.transform().SetPosition({7, 7, 7}); }},
+        {"the mesh reshaped", [](SceneObject&, SceneObject& b, SceneObject&, World&) {
+             Mesh* m = b.GetComponent<MeshFilter>()->sharedMesh();
+             m->SetVertices({{0, 0, 0}, {2, 1, 0}, {0, 3, 1}});
+             m->RecalculateBounds();
+         }},
+        {"another mesh given", [](SceneObject&, SceneObject& b, SceneObject&, World&) {
+             b.GetComponent<MeshFilter>()->SetSharedMesh(Mesh::Builtin("Quad"));
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        SceneObject* parent = world().Spawn("parent");
+        parent->transform().SetPosition({-2, 0, 0});
+        SceneObject* box = world().Spawn("box", &parent->transform());
+        box->transform().SetLocalPosition({0, 1, 0});
+        box->transform().SetLocalRotation(glm::angleAxis(0.4f, Vector3(0, 1, 0)));
+        auto mesh = Mesh::Builtin("Cube")->Clone();
+        box->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        auto* r = box->AddComponent<MeshRenderer>();
+        SceneObject* other = world().Spawn("other");
+        auto fresh = [&] {
+            const Matrix4 m = r->transform().localToWorldMatrix();
+            const Bounds local = r->drawnMesh()->bounds();
+            Bounds b{Vector3(m * Vector4(local.center, 1)), Vector3(0)};
+            for (int i = 0; i < 8; ++i)
+                b.Encapsulate(Vector3(
+                    m * Vector4(local.center + local.extents * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1,
+                                                                       i & 4 ? 1 : -1),
+                                1)));
+            return b;
+        };
+        // (The box around the moved corners, up to rounding.)
+        auto expectFresh = [&] {
+            const Bounds kept = r->bounds(), want = fresh();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(kept.center[i], want.center[i], 1e-5f);
+                EXPECT_NEAR(kept.extents[i], want.extents[i], 1e-5f);
+            }
+        };
+        expectFresh();  // kept from here on
+        c.apply(*parent, *box, *other, world());
+        expectFresh();
+        for (Transform* t : std::vector<Transform*>(world().roots()))
+            if (t->gameObject() != camera->gameObject() && t->gameObject() != renderer->gameObject())
+                world().DestroyImmediate(t->gameObject());
+    }
+}
+
 TEST_F(VisibilityTest, AHandlerMayDestroyItsObject) {
     watcher->destroyOnShow = true;
     const Ref<SceneObject> box = renderer->gameObject();
