@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "fx/Pulse.h"
 #include "fx/WorldFeedback.h"
 #include "game/GameFeedback.h"
@@ -41,30 +42,9 @@ struct ShippedGame {
         runtime = std::make_unique<Runtime>(
             Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
         // The level is played as the current one, as verify-levels plays it.
-        auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json");
-        auto* loader =
-            runtime->content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
-        if (!level.empty() && settings && loader) {
-            for (int i = 0; i < loader->totalLevels(); ++i) {
-                LevelInfoSO* info = loader->GetLevelInfo(i);
-                if (info && info->levelPrefab() &&
-                    std::filesystem::path(info->levelPrefab()->path()).stem() == level) {
-                    settings->isTestingMode = true;
-                    settings->indexTestLevel = i;
-                }
-            }
-            if (!settings->isTestingMode) Log::Error("no level {} in the catalogue", level);
-        }
-        runtime->Start();
-        // Until the player is placed and settled, then play.
-        runtime->RunUntil(
-            [] {
-                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                       !PlayerData::switchingLevel;
-            },
-            600);
-        runtime->RunFrames(120);
-        if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
+        if (!level.empty() && !bench::ChooseLevel(*runtime, level))
+            Log::Error("no level {} in the catalogue", level);
+        bench::StartPlaying(*runtime, 120);
     }
     ~ShippedGame() {
         runtime.reset();

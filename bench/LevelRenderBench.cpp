@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "levels/GameSettings.h"
@@ -57,16 +58,8 @@ struct WindowedLevel {
     };
 
     WindowedLevel(benchmark::State& state, const std::string& level, const Ways& ways) {
-        std::string error;
-        Window::Options options;
-        options.hidden = true;
-        options.offscreen = true;
-        options.vsync = false;
-        window = Window::Open(options, error);
-        if (!window) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        window = bench::OpenBenchWindow(state);
+        if (!window) return;
         renderer = std::make_unique<SceneRenderer>();
         renderer->cheapBackdrop = ways.backdrop;
         renderer->cheapLighting = ways.cheapLighting;
@@ -82,32 +75,11 @@ struct WindowedLevel {
         Screen::width = window->pixelWidth();
         Screen::height = window->pixelHeight();
         // Played as the current level, as verify-levels plays it.
-        auto* settings = runtime->content().LoadAsset<GameSettings>("assets/GameSettings.json");
-        auto* loader =
-            runtime->content().LoadAsset<core::loading::LoaderManager>("assets/LoaderManager.json");
-        if (settings && loader) {
-            for (int i = 0; i < loader->totalLevels(); ++i) {
-                LevelInfoSO* info = loader->GetLevelInfo(i);
-                if (info && info->levelPrefab() &&
-                    std::filesystem::path(info->levelPrefab()->path()).stem() == level) {
-                    settings->isTestingMode = true;
-                    settings->indexTestLevel = i;
-                }
-            }
-        }
-        if (!settings || !settings->isTestingMode) {
+        if (!bench::ChooseLevel(*runtime, level)) {
             state.SkipWithError(("no level " + level + " in the catalogue").c_str());
             return;
         }
-        runtime->Start();
-        runtime->RunUntil(
-            [] {
-                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                       !PlayerData::switchingLevel;
-            },
-            600);
-        runtime->RunFrames(100);
-        if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
+        bench::StartPlaying(*runtime, 100);
         // Drawn from here on (the way in runs headless, for speed).
         runtime->hooks().render = [this] {
             const auto start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
@@ -39,16 +40,8 @@ struct RenderBenchScene {
     explicit RenderBenchScene(benchmark::State& state) {
         std::filesystem::create_directories(root);
         std::ofstream(root / "project.json") << R"({"layers": [], "tags": ["Untagged"]})";
-        std::string error;
-        Window::Options options;
-        options.hidden = true;
-        options.offscreen = true;
-        options.vsync = false;
-        window = Window::Open(options, error);
-        if (!window) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        window = bench::OpenBenchWindow(state);
+        if (!window) return;
         renderer = std::make_unique<SceneRenderer>();
         StaticState::ResetAll();
         Log::SetEcho(false);
