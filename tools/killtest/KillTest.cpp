@@ -323,12 +323,39 @@ void ReadSaverLines(const std::string& said, Bounds& bounds, int& acks) {
     }
 }
 
+// How long the first save of a fresh saver takes on this machine, from its
+// "ready" to its first "ack", in microseconds; the saver is then killed and
+// what it acknowledged goes into `bounds` like any other saver's.
+double TimeFirstSave(const fs::path& dir, Bounds& bounds) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw Problem{"cannot create a pipe"};
+    const pid_t saver = StartSaver(dir, fds[1]);
+    ::close(fds[1]);
+    std::string said;
+    std::chrono::steady_clock::time_point ready{};
+    bool gotReady = false;
+    while (said.find("ack ") == std::string::npos) {
+        if (!ReadSome(fds[0], said, 30)) break;
+        if (!gotReady && said.find('\n') != std::string::npos) {
+            ready = std::chrono::steady_clock::now();
+            gotReady = true;
+        }
+    }
+    const auto acked = std::chrono::steady_clock::now();
+    ::kill(saver, SIGKILL);
+    WaitFor(saver, 30);
+    ReadToEnd(fds[0], said);
+    ::close(fds[0]);
+    int acks = 0;
+    ReadSaverLines(said, bounds, acks);
+    if (!gotReady || acks == 0) throw Problem{"the first saver never acknowledged a save"};
+    return std::chrono::duration<double, std::micro>(acked - ready).count();
+}
+
 int RunDriver(const Options& o) {
     const uint64_t seed = o.seed != 0 ? o.seed : std::random_device{}();
     std::cout << "kill test: seed " << seed << " (repeat with --seed " << seed << ")" << std::endl;
     std::mt19937_64 random(seed);
-    // Log-uniform, so that microseconds are drawn as often as milliseconds.
-    std::uniform_real_distribution<double> logDelay(std::log(o.minDelayUs), std::log(o.maxDelayUs));
 
     const fs::path dir = MakeTempDir();
     Bounds bounds;
@@ -337,6 +364,18 @@ int RunDriver(const Options& o) {
     double delay = 0;
     const auto began = std::chrono::steady_clock::now();
     try {
+        // The kills must land before, during and after saves: on a slow
+        // machine (a sanitizer build, a busy disk) one save can outlast the
+        // longest delay asked for, and every kill would come too early.
+        const double firstSaveUs = TimeFirstSave(dir, bounds);
+        const double maxDelayUs = std::max(o.maxDelayUs, 4 * firstSaveUs);
+        std::cout << fmt::format("kill test: a save takes {:.0f} us here; kills after {:.0f} to "
+                                 "{:.0f} us",
+                                 firstSaveUs, o.minDelayUs, maxDelayUs)
+                  << std::endl;
+        // Log-uniform, so that microseconds are drawn as often as milliseconds.
+        std::uniform_real_distribution<double> logDelay(std::log(o.minDelayUs),
+                                                        std::log(maxDelayUs));
         for (kill = 1; kill <= o.kills; ++kill) {
             int fds[2];
             if (::pipe2(fds, O_CLOEXEC) != 0) throw Problem{"cannot create a pipe"};
