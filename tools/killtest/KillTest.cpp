@@ -369,9 +369,10 @@ int RunDriver(const Options& o) {
         // longest delay asked for, and every kill would come too early.
         const double firstSaveUs = TimeFirstSave(dir, bounds);
         const double maxDelayUs = std::max(o.maxDelayUs, 4 * firstSaveUs);
-        std::cout << fmt::format("kill test: a save takes {:.0f} us here; kills after {:.0f} to "
-                                 "{:.0f} us",
-                                 firstSaveUs, o.minDelayUs, maxDelayUs)
+        std::cout << fmt::format(
+                         "kill test: a save takes {:.0f} us here; kills after {:.0f} to "
+                         "{:.0f} us",
+                         firstSaveUs, o.minDelayUs, maxDelayUs)
                   << std::endl;
         // Log-uniform, so that microseconds are drawn as often as milliseconds.
         std::uniform_real_distribution<double> logDelay(std::log(o.minDelayUs),
