@@ -23,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneBuilder.h"
 #include "player/BallMover.h"
@@ -82,11 +83,12 @@ struct DeviceScene {
         under(Place("templates/devices/Spawner.json", {x + 1.6f, -1.2f, 0}));
     }
 
-    explicit DeviceScene(int copies) {
+    explicit DeviceScene(int copies, bool closedFormSphereBox = true) {
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(
             Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 0.02f, false});
+        runtime->physics().SetClosedFormSphereBox(closedFormSphereBox);
         for (int copy = 0; copy < copies; ++copy) {
             const float dx = copy * 20.0f;
             // The play room: floor, ceiling, two sides and a shelf.
@@ -147,7 +149,7 @@ struct DeviceScene {
 };
 
 void DevicesFixedStep(benchmark::State& state) {
-    DeviceScene scene(static_cast<int>(state.range(0)));
+    DeviceScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
     int step = 0;
     for (auto _ : state) {
         // Every ball is dragged round its own circle through the devices.
@@ -165,4 +167,11 @@ void DevicesFixedStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DevicesFixedStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+// spherebox 0: sphere against box pairs by Bullet's generic test, to compare.
+BENCHMARK(DevicesFixedStep)
+    ->ArgNames({"", "spherebox"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMicrosecond);

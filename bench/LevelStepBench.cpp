@@ -21,6 +21,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneBuilder.h"
 #include "player/BallMover.h"
@@ -71,13 +72,14 @@ struct Scene {
     std::unique_ptr<Runtime> runtime;
     std::vector<BallMover*> balls;
 
-    explicit Scene(int scale) {
+    explicit Scene(int scale, bool closedFormSphereBox = true) {
         std::filesystem::create_directories(root / "templates");
         std::ofstream(root / "project.json") << kProject;
         std::ofstream(root / "templates/Player.json") << Player();
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(Runtime::Options{root, root / "data", 1, 0.02f, false});
+        runtime->physics().SetClosedFormSphereBox(closedFormSphereBox);
         World& w = runtime->world();
         const int walls = Layers::NameToLayer("Walls");
         for (int copy = 0; copy < scale; ++copy) {
@@ -125,7 +127,7 @@ struct Scene {
 };
 
 void LevelFixedStep(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
+    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
     int step = kSettleSteps;
     for (auto _ : state) {
         scene.Drag(step);
@@ -209,5 +211,12 @@ void LevelBareBullet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LevelFixedStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+// spherebox 0: sphere against box pairs by Bullet's generic test, to compare.
+BENCHMARK(LevelFixedStep)
+    ->ArgNames({"", "spherebox"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(LevelBareBullet)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);

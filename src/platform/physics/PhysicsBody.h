@@ -2,6 +2,7 @@
 // Inside the physics folder only: one Bullet object and the colliders it
 // carries, and conversions between glm and Bullet.
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -75,14 +76,14 @@ bool PushOutOfStill(PhysicsWorld& world, const PhysicsBody& body, btVector3& pus
 // Gives the fixed step its exact substep count: Bullet's own clock would
 // carry rounding leftovers from step to step.
 class SteppedWorld : public btDiscreteDynamicsWorld {
-  public:
+public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void ResetClock() { m_localTime = 0; }
 };
 
 // Knows its world, for the world's own pair filtering.
 class OwnedDispatcher : public btCollisionDispatcher {
-  public:
+public:
     OwnedDispatcher(btCollisionConfiguration* config, PhysicsWorld* owner)
         : btCollisionDispatcher(config), owner(owner) {}
     PhysicsWorld* const owner;
@@ -99,9 +100,27 @@ inline btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+// Sphere against box by Bullet's closed-form test (both orders), or back
+// to the configuration's generic one. A pair keeps the test it was first
+// given, so this is for a dispatcher that has made no pairs yet.
+struct SphereBoxByFormula {
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+    SphereBoxByFormula() { boxSphere.m_swapped = true; }
+    void Apply(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config, bool on) {
+        for (int swapped = 0; swapped < 2; ++swapped) {
+            const int a = swapped ? BOX_SHAPE_PROXYTYPE : SPHERE_SHAPE_PROXYTYPE;
+            const int b = swapped ? SPHERE_SHAPE_PROXYTYPE : BOX_SHAPE_PROXYTYPE;
+            btCollisionAlgorithmCreateFunc* byFormula = swapped ? &boxSphere : &sphereBox;
+            dispatcher.registerCollisionCreateFunc(
+                a, b, on ? byFormula : config.getCollisionAlgorithmCreateFunc(a, b));
+        }
+    }
+};
+
 struct PhysicsWorld::Bullet {
     explicit Bullet(PhysicsWorld* owner) : config(PoolSizes()), dispatcher(&config, owner) {}
     btDefaultCollisionConfiguration config;
+    SphereBoxByFormula sphereBox;
     OwnedDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -35,7 +35,13 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings,
     bt_->world.setForceUpdateAllAabbs(false);
     bt_->world.setInternalTickCallback(&PhysicsWorld::TickCallback, this, false);
     bt_->dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
+    SetClosedFormSphereBox(false);
     g_current = this;
+}
+
+void PhysicsWorld::SetClosedFormSphereBox(bool on) {
+    closedFormSphereBox_ = on;
+    bt_->sphereBox.Apply(bt_->dispatcher, bt_->config, on);
 }
 
 static std::array<uint32_t, 32> MasksOf(const ProjectSettings& project) {

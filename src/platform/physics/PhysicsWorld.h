@@ -88,6 +88,12 @@ public:
     // capsules and spheres by formula rather than Bullet's generic pair
     // test, which stays for meshes. Off only to compare.
     bool analyticContacts = true;
+    // Sphere against box pairs by Bullet's closed-form test rather than its
+    // generic one. A pair keeps the test it was first given: set this before
+    // the first step. Off: Level10 and Level20 lose a stick with it on,
+    // though a resting contact comes out the same (SphereBoxPair test).
+    void SetClosedFormSphereBox(bool on);
+    bool closedFormSphereBox() const { return closedFormSphereBox_; }
     // Contact searches skipped that way in the last step, over its substeps.
     int idlePairsSkipped() const { return idlePairsSkipped_; }
 
@@ -144,6 +150,7 @@ private:
     bool stepping_ = false;     // inside Bullet's step: bodies must stay put
     int substepsRun_ = 0;
     int idlePairsSkipped_ = 0;
+    bool closedFormSphereBox_ = false;
 
     struct IgnoreEntry {
         Ref<Collider> a, b;
