@@ -91,9 +91,11 @@ private:
     std::vector<BodyParticle> bodyParticles_;
     std::vector<size_t> bodyRange_;
     std::vector<const Rope*> active_;
-    std::vector<float> tetherLengths_;  // by active rope
+    std::vector<float> tetherLengths_;     // by active rope
     std::vector<Vector3> worldPositions_;  // this substep's, for the collisions
-    std::vector<CellEntry> cells_;
+    std::vector<CellEntry> cells_;         // sorted by cell, kept for the next substep's sort
+    std::vector<CellEntry> candidates_,
+        lastCandidates_;  // this substep's and cells_' particles, in rope order
     std::vector<bool> used_;
     Matrix4 toWorld_{1}, toSolver_{1};
     bool identity_ = true;
