@@ -119,14 +119,6 @@ Vector3 Solver::ToSolver(const Vector3& p) const {
     return transform().InverseTransformPoint(p);
 }
 
-// Within a substep the solver's pose is taken once, at its start.
-Vector3 Solver::CachedToWorld(const Vector3& p) const {
-    return identity_ ? p : Vector3(toWorld_ * Vector4(p, 1));
-}
-Vector3 Solver::CachedToSolver(const Vector3& p) const {
-    return identity_ ? p : Vector3(toSolver_ * Vector4(p, 1));
-}
-
 void Solver::Substep(float dt) {
     if (dt <= 0 || positions.empty()) return;
     toWorld_ = transform().localToWorldMatrix();
@@ -203,7 +195,13 @@ void Solver::Substep(float dt) {
     }
 
     // Predict the free particles.
-    const float keep = std::pow(std::clamp(damping, 0.0f, 1.0f), dt);
+    // (The same damping and substep every time: the power is kept.)
+    if (damping != keepFor_[0] || dt != keepFor_[1]) {
+        keep_ = std::pow(std::clamp(damping, 0.0f, 1.0f), dt);
+        keepFor_[0] = damping;
+        keepFor_[1] = dt;
+    }
+    const float keep = keep_;
     for (const Rope* rope : active) {
         for (int i : rope->solverIndices_) {
             previous_[i] = Vector3(positions[i]);

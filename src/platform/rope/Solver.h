@@ -58,8 +58,13 @@ private:
     void Register(Rope* rope);
     void Unregister(Rope* rope);
     void CollideParticles(float radius);
-    Vector3 CachedToWorld(const Vector3& p) const;
-    Vector3 CachedToSolver(const Vector3& p) const;
+    // Within a substep the solver's pose is taken once, at its start.
+    Vector3 CachedToWorld(const Vector3& p) const {
+        return identity_ ? p : Vector3(toWorld_ * Vector4(p, 1));
+    }
+    Vector3 CachedToSolver(const Vector3& p) const {
+        return identity_ ? p : Vector3(toSolver_ * Vector4(p, 1));
+    }
 
     // A rigid body at the end of one or more ropes. The solver treats it as
     // one particle: each rope's end particle on it takes the body's solved
@@ -99,6 +104,8 @@ private:
     std::vector<bool> used_;
     Matrix4 toWorld_{1}, toSolver_{1};
     bool identity_ = true;
+    float keep_ = 1;  // the velocity kept over a substep, for keepFor_ = {damping, dt}
+    float keepFor_[2] = {-1, -1};
 };
 
 }  // namespace platform::rope
