@@ -38,8 +38,9 @@ const char* kProject = R"({
   "physics": {"substeps": 4}
 })";
 
-// A body with four balls around it, three of them on ropes of 30 particles.
-std::string Player() {
+// A body with four balls around it, three of them on ropes of 30 particles
+// (or none, to tell the ropes' share from the rest of the game's step).
+std::string Player(bool withRopes = true) {
     std::string balls, ropes;
     for (int i = 0; i < 4; ++i) {
         const float a = 0.5f + i * 1.6f;
@@ -48,7 +49,7 @@ std::string Player() {
           "components": [{"type": "Rigidbody", "constraints": 120}, {"type": "SphereCollider", "radius": 0.1},
             {"type": "BallMover", "_wallsLayer": ["Walls"], "nearWall": false,
              "_rigidbody": {"ref": "ball)" + std::to_string(i) + R"(", "component": "Rigidbody"}}]},)";
-        if (i == 3) continue;
+        if (i == 3 || !withRopes) continue;
         ropes += R"({"id": "rope)" + std::to_string(i) + R"(", "parent": "player", "components": [
             {"type": "rope.Rope", "solver": {"ref": "player", "component": "rope.Solver"}, "thickness": 0.05},
             {"type": "rope.Attachment", "target": {"ref": "body", "component": "Transform"}, "particleGroup": "start"},
@@ -72,10 +73,10 @@ struct Scene {
     std::unique_ptr<Runtime> runtime;
     std::vector<BallMover*> balls;
 
-    explicit Scene(int scale, bool closedFormSphereBox = true) {
+    explicit Scene(int scale, bool closedFormSphereBox = true, bool ropes = true) {
         std::filesystem::create_directories(root / "templates");
         std::ofstream(root / "project.json") << kProject;
-        std::ofstream(root / "templates/Player.json") << Player();
+        std::ofstream(root / "templates/Player.json") << Player(ropes);
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(Runtime::Options{root, root / "data", 1, 0.02f, false});
@@ -127,7 +128,7 @@ struct Scene {
 };
 
 void LevelFixedStep(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     int step = kSettleSteps;
     for (auto _ : state) {
         scene.Drag(step);
@@ -211,12 +212,15 @@ void LevelBareBullet(benchmark::State& state) {
 
 }  // namespace
 
-// spherebox 0: sphere against box pairs by Bullet's generic test, to compare.
+// spherebox 0: sphere against box pairs by Bullet's generic test, to compare;
+// ropes 0: the same scene without its ropes (the balls left free), so the
+// ropes' share and the rest of the game's step show apart.
 BENCHMARK(LevelFixedStep)
-    ->ArgNames({"", "spherebox"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({10, 0})
-    ->Args({10, 1})
+    ->ArgNames({"", "spherebox", "ropes"})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({10, 0, 1})
+    ->Args({10, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(LevelBareBullet)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);

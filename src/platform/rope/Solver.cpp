@@ -14,6 +14,65 @@
 
 namespace platform::rope {
 
+namespace {
+
+// One pass along a rope's links, first to last or last to first. Each link
+// shares a particle with the one before: that particle is carried over in
+// registers rather than read back from memory just after it was written
+// (the links form one chain of dependent steps, so every cycle of it
+// counts). Plain floats, so the compiler keeps the carried particle out of
+// memory; the arithmetic is the vector form's, operation for operation.
+template <bool Forward>
+void SweepLinks(const StructuralElement* els, size_t count, Vector4* positions, const float* w) {
+    int carried = -1;
+    float cx = 0, cy = 0, cz = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const StructuralElement& e = els[Forward ? k : count - 1 - k];
+        const int i1 = e.particle1, i2 = e.particle2;
+        float x1, y1, z1, x2, y2, z2;
+        if (i1 == carried) {
+            x1 = cx, y1 = cy, z1 = cz;
+        } else {
+            x1 = positions[i1].x, y1 = positions[i1].y, z1 = positions[i1].z;
+        }
+        if (i2 == carried) {
+            x2 = cx, y2 = cy, z2 = cz;
+        } else {
+            x2 = positions[i2].x, y2 = positions[i2].y, z2 = positions[i2].z;
+        }
+        carried = Forward ? i2 : i1;
+        if (Forward)
+            cx = x2, cy = y2, cz = z2;
+        else
+            cx = x1, cy = y1, cz = z1;
+        const float w1 = w[i1], w2 = w[i2];
+        const float ws = w1 + w2;
+        if (ws <= 0) continue;
+        const float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+        // Most links of a hanging rope are slack: those clearly so are
+        // passed without a square root.
+        const float l2 = dx * dx + dy * dy + dz * dz;
+        const float rest = e.restLength;
+        if (l2 < rest * rest * 0.999f) continue;
+        const float len = std::sqrt(l2);
+        // A rope only pulls: a slack link is left alone, so a rope never
+        // pushes its ends apart like a rod.
+        if (len <= rest || len < 1e-7f) continue;
+        const float s = (len - rest) / (len * ws);
+        const float kx = dx * s, ky = dy * s, kz = dz * s;
+        x1 += kx * w1, y1 += ky * w1, z1 += kz * w1;
+        x2 -= kx * w2, y2 -= ky * w2, z2 -= kz * w2;
+        positions[i1].x = x1, positions[i1].y = y1, positions[i1].z = z1;
+        positions[i2].x = x2, positions[i2].y = y2, positions[i2].z = z2;
+        if (Forward)
+            cx = x2, cy = y2, cz = z2;
+        else
+            cx = x1, cy = y1, cz = z1;
+    }
+}
+
+}  // namespace
+
 int Solver::Allocate(int count) {
     // First fit in the freed ranges, else grow.
     int run = 0;
@@ -58,14 +117,6 @@ Vector3 Solver::ToWorld(const Vector3& p) const {
 }
 Vector3 Solver::ToSolver(const Vector3& p) const {
     return transform().InverseTransformPoint(p);
-}
-
-// Within a substep the solver's pose is taken once, at its start.
-Vector3 Solver::CachedToWorld(const Vector3& p) const {
-    return identity_ ? p : Vector3(toWorld_ * Vector4(p, 1));
-}
-Vector3 Solver::CachedToSolver(const Vector3& p) const {
-    return identity_ ? p : Vector3(toSolver_ * Vector4(p, 1));
 }
 
 void Solver::Substep(float dt) {
@@ -144,7 +195,13 @@ void Solver::Substep(float dt) {
     }
 
     // Predict the free particles.
-    const float keep = std::pow(std::clamp(damping, 0.0f, 1.0f), dt);
+    // (The same damping and substep every time: the power is kept.)
+    if (damping != keepFor_[0] || dt != keepFor_[1]) {
+        keep_ = std::pow(std::clamp(damping, 0.0f, 1.0f), dt);
+        keepFor_[0] = damping;
+        keepFor_[1] = dt;
+    }
+    const float keep = keep_;
     for (const Rope* rope : active) {
         for (int i : rope->solverIndices_) {
             previous_[i] = Vector3(positions[i]);
@@ -171,38 +228,10 @@ void Solver::Substep(float dt) {
                     Vector4(bodies[bodyParticles_[k].body].solved, 0);
             const auto& els = active[r]->elements_;
             const size_t count = els.size();
-            // Along the rope each link shares a particle with the one before:
-            // that particle is carried over in a register rather than read
-            // back from memory just after it was written (the links form one
-            // chain of dependent steps, so every cycle of it counts).
-            int carried = -1;
-            Vector3 carriedAt(0);
-            for (size_t k = 0; k < count; ++k) {
-                const StructuralElement& e = els[forward ? k : count - 1 - k];
-                const float w1 = w[e.particle1], w2 = w[e.particle2];
-                const float ws = w1 + w2;
-                const Vector3 p1 =
-                    e.particle1 == carried ? carriedAt : Vector3(positions[e.particle1]);
-                const Vector3 p2 =
-                    e.particle2 == carried ? carriedAt : Vector3(positions[e.particle2]);
-                carried = forward ? e.particle2 : e.particle1;
-                carriedAt = forward ? p2 : p1;
-                if (ws <= 0) continue;
-                Vector3 d = p2 - p1;
-                // Most links of a hanging rope are slack: those clearly so
-                // are passed without a square root.
-                const float l2 = glm::dot(d, d);
-                if (l2 < e.restLength * e.restLength * 0.999f) continue;
-                const float len = std::sqrt(l2);
-                // A rope only pulls: a slack link is left alone, so a rope
-                // never pushes its ends apart like a rod.
-                if (len <= e.restLength || len < 1e-7f) continue;
-                const Vector3 corr = d * ((len - e.restLength) / (len * ws));
-                const Vector3 n1 = p1 + corr * w1, n2 = p2 - corr * w2;
-                positions[e.particle1] = Vector4(n1, positions[e.particle1].w);
-                positions[e.particle2] = Vector4(n2, positions[e.particle2].w);
-                carriedAt = forward ? n2 : n1;
-            }
+            if (forward)
+                SweepLinks<true>(els.data(), count, positions.data(), w.data());
+            else
+                SweepLinks<false>(els.data(), count, positions.data(), w.data());
             // The tether: the ends never part further than the rope is long.
             if (count > 0) {
                 const int a = els.front().particle1, b = els.back().particle2;
@@ -300,7 +329,11 @@ void Solver::CollideParticles(float radius) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(cx) ^ 0x80000000u) << 32) |
                (static_cast<uint32_t>(cy) ^ 0x80000000u);
     };
-    cells_.clear();
+    // The entries are filled in last substep's sorted order: particles move
+    // little in a substep, so the list is nearly sorted already and an
+    // insertion sort finishes it in about one pass (keys and indices are
+    // unique together, so any sort gives the same order).
+    candidates_.clear();
     for (size_t r = 0; r < ropes_.size(); ++r) {
         if (!ropes_[r]->isActiveAndEnabled()) continue;
         for (int i : ropes_[r]->solverIndices_) {
@@ -309,13 +342,37 @@ void Solver::CollideParticles(float radius) {
             if (held_[i]) continue;
             const Vector4& p = positions[i];
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-            const int32_t cx = cellOf(p.x), cy = cellOf(p.y);
-            cells_.push_back({key(cx, cy), cx, cy, i, static_cast<int>(r)});
+            candidates_.push_back({0, 0, 0, i, static_cast<int>(r)});
         }
     }
-    std::sort(cells_.begin(), cells_.end(), [](const CellEntry& a, const CellEntry& b) {
+    bool fresh = false;
+    if (candidates_.size() != cells_.size() ||
+        !std::equal(candidates_.begin(), candidates_.end(), lastCandidates_.begin(),
+                    [](const CellEntry& a, const CellEntry& b) {
+                        return a.index == b.index && a.rope == b.rope;
+                    })) {
+        // Another set of particles than last time: sort from scratch.
+        lastCandidates_ = candidates_;
+        cells_ = candidates_;
+        fresh = true;
+    }
+    for (CellEntry& c : cells_) {
+        const Vector4& p = positions[c.index];
+        c.cx = cellOf(p.x);
+        c.cy = cellOf(p.y);
+        c.key = key(c.cx, c.cy);
+    }
+    auto before = [](const CellEntry& a, const CellEntry& b) {
         return a.key != b.key ? a.key < b.key : a.index < b.index;
-    });
+    };
+    if (fresh) std::sort(cells_.begin(), cells_.end(), before);
+    for (size_t i = 1; i < cells_.size(); ++i) {
+        const CellEntry c = cells_[i];
+        size_t j = i;
+        for (; j > 0 && before(c, cells_[j - 1]); --j)
+            cells_[j] = cells_[j - 1];
+        cells_[j] = c;
+    }
     auto meet = [&](const CellEntry& a, const CellEntry& b) {
         const int i = a.index, j = b.index;
         if (a.rope == b.rope && std::abs(i - j) <= 2) return;
@@ -341,15 +398,21 @@ void Solver::CollideParticles(float radius) {
             ++to;
         return std::pair<It, It>(from, to);
     };
+    It column = cells_.begin();
     for (It run = cells_.begin(); run != cells_.end();) {
         const It runEnd = runOf(run, run->key).second;
         std::pair<It, It> around[4];
         around[0] = runOf(runEnd, key(run->cx, run->cy + 1));
-        It column = std::lower_bound(around[0].second, cells_.end(), key(run->cx + 1, run->cy - 1),
-                                     [](const CellEntry& e, uint64_t v) { return e.key < v; });
+        // The right column's first key only grows from run to run: one
+        // pointer walks forward to it instead of a search each time.
+        const uint64_t columnKey = key(run->cx + 1, run->cy - 1);
+        if (column < around[0].second) column = around[0].second;
+        while (column != cells_.end() && column->key < columnKey)
+            ++column;
+        It from = column;
         for (int dy = -1; dy <= 1; ++dy) {
-            around[dy + 2] = runOf(column, key(run->cx + 1, run->cy + dy));
-            column = around[dy + 2].second;
+            around[dy + 2] = runOf(from, key(run->cx + 1, run->cy + dy));
+            from = around[dy + 2].second;
         }
         for (It a = run; a != runEnd; ++a) {
             for (It b = a + 1; b != runEnd; ++b)

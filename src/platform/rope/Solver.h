@@ -58,8 +58,13 @@ private:
     void Register(Rope* rope);
     void Unregister(Rope* rope);
     void CollideParticles(float radius);
-    Vector3 CachedToWorld(const Vector3& p) const;
-    Vector3 CachedToSolver(const Vector3& p) const;
+    // Within a substep the solver's pose is taken once, at its start.
+    Vector3 CachedToWorld(const Vector3& p) const {
+        return identity_ ? p : Vector3(toWorld_ * Vector4(p, 1));
+    }
+    Vector3 CachedToSolver(const Vector3& p) const {
+        return identity_ ? p : Vector3(toSolver_ * Vector4(p, 1));
+    }
 
     // A rigid body at the end of one or more ropes. The solver treats it as
     // one particle: each rope's end particle on it takes the body's solved
@@ -91,12 +96,16 @@ private:
     std::vector<BodyParticle> bodyParticles_;
     std::vector<size_t> bodyRange_;
     std::vector<const Rope*> active_;
-    std::vector<float> tetherLengths_;  // by active rope
+    std::vector<float> tetherLengths_;     // by active rope
     std::vector<Vector3> worldPositions_;  // this substep's, for the collisions
-    std::vector<CellEntry> cells_;
+    std::vector<CellEntry> cells_;         // sorted by cell, kept for the next substep's sort
+    std::vector<CellEntry> candidates_,
+        lastCandidates_;  // this substep's and cells_' particles, in rope order
     std::vector<bool> used_;
     Matrix4 toWorld_{1}, toSolver_{1};
     bool identity_ = true;
+    float keep_ = 1;  // the velocity kept over a substep, for keepFor_ = {damping, dt}
+    float keepFor_[2] = {-1, -1};
 };
 
 }  // namespace platform::rope
