@@ -167,7 +167,8 @@ void DevicesFixedStep(benchmark::State& state) {
 
 }  // namespace
 
-// spherebox 0: sphere against box pairs by Bullet's generic test, to compare.
+// spherebox 1: the game's default, Bullet's closed-form sphere against box
+// test; 0: its generic test, to compare.
 BENCHMARK(DevicesFixedStep)
     ->ArgNames({"", "spherebox"})
     ->Args({1, 0})

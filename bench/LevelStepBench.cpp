@@ -212,14 +212,15 @@ void LevelBareBullet(benchmark::State& state) {
 
 }  // namespace
 
-// spherebox 0: sphere against box pairs by Bullet's generic test, to compare;
-// ropes 0: the same scene without its ropes (the balls left free), so the
-// ropes' share and the rest of the game's step show apart.
+// spherebox 1: the game's default, Bullet's closed-form sphere against box
+// test; 0: its generic test, to compare. ropes 0: the same scene without its
+// ropes (the balls left free), so the ropes' share and the rest of the
+// game's step show apart.
 BENCHMARK(LevelFixedStep)
     ->ArgNames({"", "spherebox", "ropes"})
     ->Args({1, 0, 1})
     ->Args({1, 1, 1})
-    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
     ->Args({10, 0, 1})
     ->Args({10, 1, 1})
     ->Unit(benchmark::kMicrosecond);

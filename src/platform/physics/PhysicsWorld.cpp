@@ -35,7 +35,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings,
     bt_->world.setForceUpdateAllAabbs(false);
     bt_->world.setInternalTickCallback(&PhysicsWorld::TickCallback, this, false);
     bt_->dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
-    SetClosedFormSphereBox(false);
+    SetClosedFormSphereBox(settings.closedFormSphereBox);
     g_current = this;
 }
 

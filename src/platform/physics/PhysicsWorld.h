@@ -89,9 +89,10 @@ public:
     // test, which stays for meshes. Off only to compare.
     bool analyticContacts = true;
     // Sphere against box pairs by Bullet's closed-form test rather than its
-    // generic one. A pair keeps the test it was first given: set this before
-    // the first step. Off: Level10 and Level20 lose a stick with it on,
-    // though a resting contact comes out the same (SphereBoxPair test).
+    // generic one; the project's physics settings choose (on unless they say
+    // otherwise). A pair keeps the test it was first given: set this before
+    // the first step. A resting contact comes out the same either way
+    // (SphereBoxPair test); a glancing fall lands a little apart.
     void SetClosedFormSphereBox(bool on);
     bool closedFormSphereBox() const { return closedFormSphereBox_; }
     // Contact searches skipped that way in the last step, over its substeps.

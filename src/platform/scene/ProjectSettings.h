@@ -20,11 +20,16 @@ struct PhysicsSettings {
     // Most fixed steps one frame may run (a long frame slows the game
     // instead of stalling it).
     int maxStepsPerFrame = 8;
+    // Sphere against box pairs (rope particles, balls on walls) by Bullet's
+    // closed-form test rather than its generic one: a fifth of the step
+    // cheaper. The two part by a few hundredths on a glancing fall, so a
+    // recorded play is only valid under the way it was recorded with.
+    bool closedFormSphereBox = true;
 
     void Describe(Fields& f) {
         f("fixedDeltaTime", fixedDeltaTime)("gravity", gravity)(
-            "queriesHitTriggers", queriesHitTriggers)("substeps", substeps)("maxStepsPerFrame",
-                                                                            maxStepsPerFrame);
+            "queriesHitTriggers", queriesHitTriggers)("substeps", substeps)(
+            "maxStepsPerFrame", maxStepsPerFrame)("closedFormSphereBox", closedFormSphereBox);
     }
 };
 

@@ -87,6 +87,26 @@ TEST_F(RigidbodyTest, GravityCanBeSwitchedOffPerBody) {
     EXPECT_LT(off->position().y, 5.0f);
 }
 
+TEST_F(RigidbodyTest, TakesTheSphereBoxTestFromTheProjectClosedFormUnlessTold) {
+    struct Case {
+        const char* physics;  // the project's physics settings
+        bool closedForm;
+    };
+    const Case cases[] = {
+        {R"({})", true},                               // not named: the cheaper test
+        {R"({"closedFormSphereBox": true})", true},    // asked for
+        {R"({"closedFormSphereBox": false})", false},  // the generic test, as recorded before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.physics);
+        std::string project = testing_support::MinimalProjectJson();
+        project.insert(1, std::string(R"("physics": )") + c.physics + ",");
+        content.Write("project.json", project);
+        StartRuntime();
+        EXPECT_EQ(physics().closedFormSphereBox(), c.closedForm);
+    }
+}
+
 TEST_F(RigidbodyTest, TakesGravitySubstepsAndTheTriggerRuleFromTheProject) {
     std::string project = testing_support::MinimalProjectJson();
     project.insert(1, R"("physics": {"fixedDeltaTime": 0.01, "gravity": [0, -5, 0], "substeps": 2,
