@@ -42,7 +42,9 @@ World& World::Get() {
     return *g_current;
 }
 
-bool World::Exists() { return g_current != nullptr; }
+bool World::Exists() {
+    return g_current != nullptr;
+}
 
 SceneObject* World::CreateObject(std::string name, Transform* parent, int sceneHandle) {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this));
@@ -69,7 +71,9 @@ SceneObject* World::Spawn(std::string name, Transform* parent) {
     return o;
 }
 
-void World::Wake(SceneObject* root) { Wake(std::vector<SceneObject*>{root}); }
+void World::Wake(SceneObject* root) {
+    Wake(std::vector<SceneObject*>{root});
+}
 
 void World::Wake(const std::vector<SceneObject*>& roots) {
     // First every object of every tree takes its final active state, so that
@@ -90,7 +94,8 @@ void World::Wake(const std::vector<SceneObject*>& roots) {
             if (now && !o->activeInHierarchy_) activated.push_back(o);
             o->activeInHierarchy_ = now;
             const auto& children = o->transform_.children_;
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->gameObject_);
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back((*it)->gameObject_);
         }
     }
     Touch();
@@ -178,6 +183,8 @@ void World::OnComponentAdded(SceneObject& owner, Component& component) {
     if (!b) return;
     b->orderIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    for (auto& found : found_)
+        if (found) found->Added(b);
     if (!owner.dormant_ && owner.activeInHierarchy_) AwakeAndEnable(*b);
 }
 
@@ -274,9 +281,11 @@ void World::DestroyTree(SceneObject& root, bool lifeCycle) {
         SceneObject* o = stack.back();
         stack.pop_back();
         all.push_back(o);
-        for (Transform* c : o->transform_.children_) stack.push_back(c->gameObject_);
+        for (Transform* c : o->transform_.children_)
+            stack.push_back(c->gameObject_);
     }
-    for (SceneObject* o : all) Release(*o);
+    for (SceneObject* o : all)
+        Release(*o);
 }
 
 void World::DestroyComponent(Component& c, bool lifeCycle) {
@@ -320,13 +329,16 @@ void World::Unregister(Behaviour& b) {
     if (b.orderIndex_ < behaviours_.size() && behaviours_[b.orderIndex_] == &b) {
         behaviours_[b.orderIndex_] = nullptr;
         ++nullSlots_;
+        for (auto& found : found_)
+            if (found) found->Removed(&b);
     }
 }
 
 void World::CompactBehaviours() {
     if (iterating_ > 0 || nullSlots_ == 0) return;
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->orderIndex_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->orderIndex_ = i;
     nullSlots_ = 0;
 }
 
@@ -335,7 +347,9 @@ size_t World::NextFoundSlot() {
     return next++;
 }
 
-size_t World::behaviourCount() const { return behaviours_.size() - nullSlots_; }
+size_t World::behaviourCount() const {
+    return behaviours_.size() - nullSlots_;
+}
 
 // ---- scenes ----------------------------------------------------------------
 
@@ -357,8 +371,8 @@ void World::KeepAcrossLoads(SceneObject* object) {
     if (!object) return;
     Transform* root = object->transform_.root();
     if (root != &object->transform_)
-        Log::Error("KeepAcrossLoads: '{}' is not a root; its root '{}' is kept instead", object->name,
-                   root->gameObject_->name);
+        Log::Error("KeepAcrossLoads: '{}' is not a root; its root '{}' is kept instead",
+                   object->name, root->gameObject_->name);
     root->gameObject_->sceneHandle_ = kKeptSceneHandle;
 }
 
@@ -406,7 +420,8 @@ void World::RunGUI() {
 
 void World::AddInvoke(Behaviour* owner, std::string_view name, float seconds,
                       std::function<void()> fn) {
-    invokes_.push_back({owner, std::string(name), Time::time + seconds, invokeOrder_++, std::move(fn)});
+    invokes_.push_back(
+        {owner, std::string(name), Time::time + seconds, invokeOrder_++, std::move(fn)});
 }
 
 void World::CancelInvoke(const Behaviour* owner, std::string_view name) {
@@ -432,7 +447,8 @@ void World::RunDueInvokes() {
         return x.due != y.due ? x.due < y.due : x.order < y.order;
     });
     std::vector<uint64_t> orders;
-    for (size_t i : due) orders.push_back(invokes_[i].order);
+    for (size_t i : due)
+        orders.push_back(invokes_[i].order);
     for (uint64_t order : orders) {
         auto it = std::find_if(invokes_.begin(), invokes_.end(),
                                [&](const DelayedCall& c) { return c.order == order; });

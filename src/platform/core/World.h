@@ -4,6 +4,8 @@
 // behaviour is guarded (CallGuard.h): one that throws is logged and ends, and
 // the life cycle goes on as if it had returned.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,7 +95,8 @@ public:
 
     // Delayed calls; one that throws is logged as the owner's
     // Invoke("name").
-    void AddInvoke(Behaviour* owner, std::string_view name, float seconds, std::function<void()> fn);
+    void AddInvoke(Behaviour* owner, std::string_view name, float seconds,
+                   std::function<void()> fn);
     void CancelInvoke(const Behaviour* owner, std::string_view name);  // "" cancels all
     bool IsInvoking(const Behaviour* owner, std::string_view name) const;
 
@@ -109,14 +112,39 @@ public:
     void OnActiveSelfChanged(SceneObject& object);
 
 private:
-    // The answer of a lookup by type, and the structure version it is valid for.
+    // What a lookup by type answers. Its members, every live behaviour of
+    // the type in creation order, are kept up to date as behaviours come and
+    // go (a scan over the whole world at every change made a scene that
+    // spawns as it grows quadratic); the active ones are picked from the
+    // members again once the structure has changed.
     struct FoundBase {
         virtual ~FoundBase() = default;
-        uint64_t version = 0;
+        virtual void Added(Behaviour* b) = 0;
+        virtual void Removed(Behaviour* b) = 0;
     };
     template <class T>
     struct FoundOf : FoundBase {
-        std::vector<T*> items;
+        std::vector<T*> members;
+        std::vector<Behaviour*> owners;  // members[i] is owners[i]
+        std::vector<T*> active;
+        uint64_t activeVersion = 0;
+        bool activeKnown = false;
+        void Added(Behaviour* b) override {
+            if (auto* t = dynamic_cast<T*>(b)) {
+                members.push_back(t);
+                owners.push_back(b);
+            }
+        }
+        void Removed(Behaviour* b) override {
+            if (!dynamic_cast<T*>(b)) return;
+            // Mostly the newest go first (spawned things, a tree torn down).
+            for (size_t i = owners.size(); i-- > 0;) {
+                if (owners[i] != b) continue;
+                owners.erase(owners.begin() + static_cast<std::ptrdiff_t>(i));
+                members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
     };
     // One slot per looked-up type, numbered on first use, the same in every world.
     static size_t NextFoundSlot();
@@ -127,20 +155,25 @@ private:
     }
     template <class T>
     const std::vector<T*>& Found(bool includeInactive) const {
-        const size_t index = FoundSlot<T>() * 2 + (includeInactive ? 1 : 0);
+        const size_t index = FoundSlot<T>();
         if (index >= found_.size()) found_.resize(index + 1);
-        if (!found_[index]) found_[index] = std::make_unique<FoundOf<T>>();
-        auto& entry = static_cast<FoundOf<T>&>(*found_[index]);
-        if (entry.version != structureVersion_) {
-            entry.items.clear();
-            for (Behaviour* b : behaviours_) {
-                if (!b || !b->IsAlive()) continue;
-                if (!includeInactive && !b->gameObject()->activeInHierarchy()) continue;
-                if (auto* t = dynamic_cast<T*>(b)) entry.items.push_back(t);
-            }
-            entry.version = structureVersion_;
+        if (!found_[index]) {
+            auto entry = std::make_unique<FoundOf<T>>();
+            for (Behaviour* b : behaviours_)
+                if (b && b->IsAlive()) entry->Added(b);
+            found_[index] = std::move(entry);
         }
-        return entry.items;
+        auto& entry = static_cast<FoundOf<T>&>(*found_[index]);
+        if (includeInactive) return entry.members;
+        if (!entry.activeKnown || entry.activeVersion != structureVersion_) {
+            entry.active.clear();
+            for (size_t i = 0; i < entry.members.size(); ++i)
+                if (entry.owners[i]->gameObject()->activeInHierarchy())
+                    entry.active.push_back(entry.members[i]);
+            entry.activeVersion = structureVersion_;
+            entry.activeKnown = true;
+        }
+        return entry.active;
     }
     void Touch() { ++structureVersion_; }
     // One guarded pass of `call` over every live, started, active and enabled
@@ -186,7 +219,11 @@ private:
 };
 
 // Shorthands for game code.
-inline void Destroy(Object* object) { World::Get().Destroy(object); }
-inline void Destroy(SceneObject& object) { World::Get().Destroy(&object); }
+inline void Destroy(Object* object) {
+    World::Get().Destroy(object);
+}
+inline void Destroy(SceneObject& object) {
+    World::Get().Destroy(&object);
+}
 
 }  // namespace platform
