@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 Content* g_content = nullptr;
+bool g_sharedLoading = true;
 
 int64_t Nanoseconds(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -95,6 +96,17 @@ private:
     std::unordered_map<std::string, Entry> entries_;
 };
 
+// False when every name of `relative` below `root` is there and none is a link.
+bool MayHoldLink(const fs::path& root, const fs::path& relative) {
+    fs::path at = root;
+    for (const fs::path& name : relative) {
+        at /= name;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return true;
+    }
+    return false;
+}
+
 int64_t WallNow() {
     timespec t{};
     ::clock_gettime(CLOCK_REALTIME, &t);
@@ -135,6 +147,10 @@ bool Content::Exists() {
     return g_content != nullptr;
 }
 
+void Content::SetSharedLoading(bool on) {
+    g_sharedLoading = on;
+}
+
 void Content::Report(const ContentProblem& p) {
     problems_.Add(p);
     if (wakeAssets_) Log::Error(p.ToString());
@@ -157,7 +173,10 @@ std::optional<fs::path> Content::FilePath(std::string_view path, std::string& er
         return std::nullopt;
     }
     fs::path full = root_ / normal;
-    // A link inside content/ must not lead outside it either.
+    // A link inside content/ must not lead outside it either. Most paths hold
+    // none: looking at each name below the root is a few calls, where resolving
+    // the whole path costs one for every folder above it too.
+    if (g_sharedLoading && !MayHoldLink(root_, normal)) return full;
     std::error_code ec;
     const fs::path canonicalFull = fs::weakly_canonical(full, ec);
     if (!ec) {
@@ -209,8 +228,11 @@ std::shared_ptr<const Json> Content::SharedDocument(std::string_view path, std::
         text = std::move(all).str();
         return true;
     };
-    std::shared_ptr<const Json> json = DocumentCache::Get().Find(
-        key, stamp, readAt, [&](const std::string& cached) { return read() && *text == cached; });
+    std::shared_ptr<const Json> json;
+    if (g_sharedLoading)
+        json = DocumentCache::Get().Find(key, stamp, readAt, [&](const std::string& cached) {
+            return read() && *text == cached;
+        });
     if (!json) {
         if (!read()) {
             error = "cannot be opened";
@@ -219,7 +241,7 @@ std::shared_ptr<const Json> Content::SharedDocument(std::string_view path, std::
         std::optional<Json> parsed = ParseJson(*text, error);
         if (!parsed) return nullptr;
         json = std::make_shared<const Json>(std::move(*parsed));
-        DocumentCache::Get().Store(key, stamp, readAt, std::move(*text), json);
+        if (g_sharedLoading) DocumentCache::Get().Store(key, stamp, readAt, std::move(*text), json);
     }
     return documents_.emplace(std::string(path), std::move(json)).first->second;
 }

@@ -47,6 +47,9 @@ public:
     // The same, held past this Content's life (the copy stays as it was read).
     std::shared_ptr<const Json> SharedDocument(std::string_view path, std::string& error);
     static constexpr std::uintmax_t kMaxDocumentBytes = 16u << 20;
+    // Off: every Content parses its files again and resolves each path in
+    // full, as before documents were shared (for the benchmarks' comparison).
+    static void SetSharedLoading(bool on);
 
     // Data assets and templates by content path; loaded once per run.
     DataAsset* LoadAsset(std::string_view path, std::string& error);

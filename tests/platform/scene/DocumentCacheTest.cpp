@@ -146,3 +146,52 @@ TEST_F(DocumentCacheTest, EachContentBuildsItsOwnAssetsFromASharedDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links inside content/ may point anywhere inside it, never out of it.
+TEST_F(DocumentCacheTest, LinksMayNotLeadOutOfTheContentFolder) {
+    testing_support::TempDir outside;
+    outside.Write("secret.json", R"({"value": 5})");
+    content.Write("assets/K.json", R"({"value": 1})");
+    content.Write("deep/er/K.json", R"({"value": 2})");
+    const fs::path root = content.path();
+    fs::create_symlink(root / "assets/K.json", root / "assets/Inside.json");
+    fs::create_symlink("../deep/er/K.json", root / "assets/Relative.json");
+    fs::create_directory_symlink(root / "deep", root / "DeepLink");
+    fs::create_symlink(outside.path() / "secret.json", root / "assets/Secret.json");
+    fs::create_directory_symlink(outside.path(), root / "Away");
+    fs::create_symlink(root / "assets/Nothing.json", root / "assets/Dangling.json");
+    struct Case {
+        const char* path;
+        bool allowed;
+        int value;  // read through it, when allowed and there
+    };
+    const Case cases[] = {
+        {"assets/K.json", true, 1},       {"deep/er/K.json", true, 2},
+        {"assets/Inside.json", true, 1},  {"assets/Relative.json", true, 2},
+        {"DeepLink/er/K.json", true, 2},  {"assets/Secret.json", false, 0},
+        {"Away/secret.json", false, 0},   {"assets/Dangling.json", true, 0},
+        {"assets/Missing.json", true, 0},
+    };
+    Content c(Content::Options{root, false});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        std::string error;
+        const auto file = c.FilePath(k.path, error);
+        EXPECT_EQ(file.has_value(), k.allowed) << error;
+        if (!k.allowed) {
+            EXPECT_NE(error.find("leads outside the content folder"), std::string::npos) << error;
+        }
+        error.clear();
+        const Json* doc = c.Document(k.path, error);
+        if (k.value != 0) {
+            ASSERT_NE(doc, nullptr) << error;
+            EXPECT_EQ((*doc)["value"], k.value);
+        } else {
+            EXPECT_EQ(doc, nullptr);
+        }
+    }
+}
+
+}  // namespace
