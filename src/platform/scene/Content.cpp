@@ -1,8 +1,14 @@
 #include "platform/scene/Content.h"
 
+#include <sys/stat.h>
+
 #include <cassert>
+#include <cerrno>
+#include <ctime>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -17,10 +23,102 @@ namespace fs = std::filesystem;
 
 namespace {
 Content* g_content = nullptr;
+bool g_sharedLoading = true;
+
+int64_t Nanoseconds(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-Content::Content(Options options) : root_(std::move(options.root)), wakeAssets_(options.wakeAssets) {
+// What a file looked like when it was read: a change to it shows in one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;  // ns
+    int64_t changed = 0;   // ns, status change: also moves on a rename over the file
+    explicit FileStamp(const struct stat& st)
+        : device(st.st_dev),
+          inode(st.st_ino),
+          size(st.st_size),
+          modified(Nanoseconds(st.st_mtim)),
+          changed(Nanoseconds(st.st_ctim)) {}
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Every play of verify-levels (and every test runtime) starts a Content over
+// the same files; parsing them is the cost, so parsed documents are kept here
+// for the whole process. The text is kept too: a file written in the same
+// clock tick as it was read may keep its stamp, and is then compared.
+class DocumentCache {
+public:
+    static DocumentCache& Get() {
+        static DocumentCache cache;
+        return cache;
+    }
+
+    // `sameText(cached)` answers whether the file (stamped `stamp` at
+    // `readAt`) now holds `cached`.
+    template <class SameText>
+    std::shared_ptr<const Json> Find(const std::string& file, const FileStamp& stamp,
+                                     int64_t readAt, const SameText& sameText) {
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(file);
+        if (it == entries_.end()) return nullptr;
+        Entry& e = it->second;
+        // Timestamps move in coarse ticks: a write within a tick or so of the
+        // read may have left the stamp as it was, so only a file already old
+        // when it was read is trusted by its stamp alone.
+        const bool settled =
+            e.stamp.modified + kTrustAfter < e.readAt && e.stamp.changed + kTrustAfter < e.readAt;
+        if (e.stamp == stamp && settled) return e.json;
+        if (!sameText(e.text)) return nullptr;
+        // The same text written again.
+        e.stamp = stamp;
+        e.readAt = readAt;
+        return e.json;
+    }
+
+    void Store(const std::string& file, const FileStamp& stamp, int64_t readAt, std::string text,
+               std::shared_ptr<const Json> json) {
+        std::lock_guard lock(mutex_);
+        entries_.insert_or_assign(file, Entry{stamp, readAt, std::move(text), std::move(json)});
+    }
+
+private:
+    static constexpr int64_t kTrustAfter = 2'000'000'000;  // ns
+    struct Entry {
+        FileStamp stamp;
+        int64_t readAt;  // wall clock ns, taken before the file was read
+        std::string text;
+        std::shared_ptr<const Json> json;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+// False when every name of `relative` below `root` is there and none is a link.
+bool MayHoldLink(const fs::path& root, const fs::path& relative) {
+    fs::path at = root;
+    for (const fs::path& name : relative) {
+        at /= name;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return true;
+    }
+    return false;
+}
+
+int64_t WallNow() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return Nanoseconds(t);
+}
+}  // namespace
+
+Content::Content(Options options)
+    : root_(std::move(options.root)), wakeAssets_(options.wakeAssets) {
     assert(!g_content && "only one Content at a time");
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(root_, ec);
     g_content = this;
     std::string error;
     const Json* doc = Document("project.json", error);
@@ -29,7 +127,8 @@ Content::Content(Options options) : root_(std::move(options.root)), wakeAssets_(
     } else {
         std::vector<FieldProblem> fieldProblems;
         project_.Load(*doc, fieldProblems);
-        for (const auto& p : fieldProblems) Report({"project.json", "", p.field, p.message});
+        for (const auto& p : fieldProblems)
+            Report({"project.json", "", p.field, p.message});
     }
     if (project_.layers.size() != 32) project_.layers.resize(32);
     project_.Apply();
@@ -44,7 +143,13 @@ Content& Content::Get() {
     return *g_content;
 }
 
-bool Content::Exists() { return g_content != nullptr; }
+bool Content::Exists() {
+    return g_content != nullptr;
+}
+
+void Content::SetSharedLoading(bool on) {
+    g_sharedLoading = on;
+}
 
 void Content::Report(const ContentProblem& p) {
     problems_.Add(p);
@@ -58,7 +163,8 @@ std::optional<fs::path> Content::FilePath(std::string_view path, std::string& er
     }
     const fs::path rel(path);
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) {
-        error = "the content path \"" + std::string(path) + "\" is absolute; paths are relative to content/";
+        error = "the content path \"" + std::string(path) +
+                "\" is absolute; paths are relative to content/";
         return std::nullopt;
     }
     const fs::path normal = rel.lexically_normal();
@@ -67,15 +173,18 @@ std::optional<fs::path> Content::FilePath(std::string_view path, std::string& er
         return std::nullopt;
     }
     fs::path full = root_ / normal;
-    // A link inside content/ must not lead outside it either.
+    // A link inside content/ must not lead outside it either. Most paths hold
+    // none: looking at each name below the root is a few calls, where resolving
+    // the whole path costs one for every folder above it too.
+    if (g_sharedLoading && !MayHoldLink(root_, normal)) return full;
     std::error_code ec;
-    const fs::path canonicalRoot = fs::weakly_canonical(root_, ec);
     const fs::path canonicalFull = fs::weakly_canonical(full, ec);
     if (!ec) {
-        const auto mismatch = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(),
+        const auto mismatch = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(),
                                             canonicalFull.begin(), canonicalFull.end());
-        if (mismatch.first != canonicalRoot.end()) {
-            error = "the content path \"" + std::string(path) + "\" leads outside the content folder";
+        if (mismatch.first != canonicalRoot_.end()) {
+            error =
+                "the content path \"" + std::string(path) + "\" leads outside the content folder";
             return std::nullopt;
         }
     }
@@ -83,33 +192,58 @@ std::optional<fs::path> Content::FilePath(std::string_view path, std::string& er
 }
 
 const Json* Content::Document(std::string_view path, std::string& error) {
-    if (auto it = documents_.find(path); it != documents_.end()) return it->second.get();
+    return SharedDocument(path, error).get();
+}
+
+std::shared_ptr<const Json> Content::SharedDocument(std::string_view path, std::string& error) {
+    if (auto it = documents_.find(path); it != documents_.end()) return it->second;
     auto file = FilePath(path, error);
     if (!file) return nullptr;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(*file, ec);
-    if (ec) {
-        error = ec == std::errc::no_such_file_or_directory ? "no such content file"
-                                                           : "cannot be read: " + ec.message();
+    const int64_t readAt = WallNow();  // before the stamp: the text is never older than it
+    struct stat st {};
+    const bool found = ::stat(file->c_str(), &st) == 0;
+    if (!found || !S_ISREG(st.st_mode)) {
+        // The words std::filesystem::file_size would have given.
+        const int code = !found ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        error = code == ENOENT ? "no such content file"
+                               : "cannot be read: " + std::generic_category().message(code);
         return nullptr;
     }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > kMaxDocumentBytes) {
         error = fmt::format("the file is {} bytes, more than the {} a content file may hold", size,
                             kMaxDocumentBytes);
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return nullptr;
+    const std::string key = file->string();
+    const FileStamp stamp(st);
+    // Read at most once, whether to compare or to parse.
+    std::optional<std::string> text;
+    const auto read = [&]() -> bool {
+        if (text) return true;
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) return false;
+        std::stringstream all;
+        all << in.rdbuf();
+        text = std::move(all).str();
+        return true;
+    };
+    std::shared_ptr<const Json> json;
+    if (g_sharedLoading)
+        json = DocumentCache::Get().Find(key, stamp, readAt, [&](const std::string& cached) {
+            return read() && *text == cached;
+        });
+    if (!json) {
+        if (!read()) {
+            error = "cannot be opened";
+            return nullptr;
+        }
+        std::optional<Json> parsed = ParseJson(*text, error);
+        if (!parsed) return nullptr;
+        json = std::make_shared<const Json>(std::move(*parsed));
+        if (g_sharedLoading) DocumentCache::Get().Store(key, stamp, readAt, std::move(*text), json);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::optional<Json> parsed = ParseJson(text.str(), error);
-    if (!parsed) return nullptr;
-    const Json* raw = documents_.emplace(std::string(path), std::make_unique<Json>(std::move(*parsed)))
-                          .first->second.get();
-    return raw;
+    return documents_.emplace(std::string(path), std::move(json)).first->second;
 }
 
 bool Content::CheckPath(std::string_view path, std::string& error) {
@@ -152,7 +286,8 @@ DataAsset* Content::LoadAsset(std::string_view path, std::string& error) {
     Fields fields = Fields::Reader(*doc, this);
     asset->Describe(fields);
     fields.CheckUnknownKeys({"type"});
-    for (const auto& p : fields.problems()) Report({file, asset->name, p.field, p.message});
+    for (const auto& p : fields.problems())
+        Report({file, asset->name, p.field, p.message});
     if (wakeAssets_) CallGuarded(asset, "OnAwake", [asset] { asset->OnAwake(); });
     return asset;
 }

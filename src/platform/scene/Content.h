@@ -1,6 +1,8 @@
 #pragma once
 // The content folder: JSON documents, data assets and templates, each loaded
-// once and cached; paths may not leave the folder.
+// once and cached; paths may not leave the folder. Parsed documents are also
+// kept process-wide, read-only, so the next Content over the same unchanged
+// files does not parse them again.
 
 #include <cstdint>
 #include <filesystem>
@@ -39,9 +41,15 @@ public:
     // paths and paths that leave the content folder.
     std::optional<std::filesystem::path> FilePath(std::string_view path, std::string& error) const;
     // Parsed once and cached; null with `error` set on failure. Files over
-    // kMaxDocumentBytes are refused unread.
+    // kMaxDocumentBytes are refused unread. A file that changed since another
+    // Content parsed it is read again.
     const Json* Document(std::string_view path, std::string& error);
+    // The same, held past this Content's life (the copy stays as it was read).
+    std::shared_ptr<const Json> SharedDocument(std::string_view path, std::string& error);
     static constexpr std::uintmax_t kMaxDocumentBytes = 16u << 20;
+    // Off: every Content parses its files again and resolves each path in
+    // full, as before documents were shared (for the benchmarks' comparison).
+    static void SetSharedLoading(bool on);
 
     // Data assets and templates by content path; loaded once per run.
     DataAsset* LoadAsset(std::string_view path, std::string& error);
@@ -69,9 +77,11 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::filesystem::path canonicalRoot_;  // where links inside content/ must stay
     bool wakeAssets_;
     ProjectSettings project_;
-    std::map<std::string, std::unique_ptr<Json>, std::less<>> documents_;
+    // Shared with the process-wide cache, hence const.
+    std::map<std::string, std::shared_ptr<const Json>, std::less<>> documents_;
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     ValidationReport problems_;
