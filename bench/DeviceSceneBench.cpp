@@ -9,8 +9,10 @@
 // the scene (1 and 10: ten levels' worth, 50 balls).
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -83,14 +85,14 @@ struct DeviceScene {
         under(Place("templates/devices/Spawner.json", {x + 1.6f, -1.2f, 0}));
     }
 
-    explicit DeviceScene(int copies, bool closedFormSphereBox = true) {
+    explicit DeviceScene(int copies, bool closedFormSphereBox = true, float spacing = 20.0f) {
         StaticState::ResetAll();
         Log::SetEcho(false);
         runtime = std::make_unique<Runtime>(
             Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 0.02f, false});
         runtime->physics().SetClosedFormSphereBox(closedFormSphereBox);
         for (int copy = 0; copy < copies; ++copy) {
-            const float dx = copy * 20.0f;
+            const float dx = copy * spacing;
             // The play room: floor, ceiling, two sides and a shelf.
             Room(dx);
             Wall({dx - 0.8f, 0.5f, 0}, {2.4f, 0.4f, 1.2f});
@@ -149,30 +151,50 @@ struct DeviceScene {
 };
 
 void DevicesFixedStep(benchmark::State& state) {
-    DeviceScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const float spacing = state.range(2) > 0 ? float(state.range(2)) : 20.0f;
+    DeviceScene scene(static_cast<int>(state.range(0)), state.range(1) != 0, spacing);
     int step = 0;
+    uint64_t changes = 0;
     for (auto _ : state) {
+        const uint64_t before = scene.runtime->world().structureVersion();
         // Every ball is dragged round its own circle through the devices.
         for (size_t i = 0; i < scene.balls.size(); ++i) {
             const float t = step * 0.02f + static_cast<float>(i);
-            const float dx = static_cast<float>(i / 5) * 20.0f;  // five balls a play room
+            const float dx = static_cast<float>(i / 5) * spacing;  // five balls a play room
             scene.balls[i]->needPosition =
                 Vector3(dx + 1.8f * std::cos(t), -1 + 2.2f * std::sin(t), 0);
         }
         scene.runtime->Frame(0.02f);  // exactly one fixed step
+        changes += scene.runtime->world().structureVersion() != before;
         ++step;
     }
     state.counters["balls"] = static_cast<double>(scene.balls.size());
+    // What the scene holds a ball, to tell a scene that grows faster than
+    // its copies from code that does; and the share of steps that changed
+    // the scene's structure (each makes the lookups by type scan every
+    // behaviour again).
+    btDiscreteDynamicsWorld& bw = scene.runtime->physics().bullet();
+    const double perBall = 1.0 / static_cast<double>(scene.balls.size());
+    state.counters["pairs/ball"] =
+        bw.getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs() * perBall;
+    state.counters["manifolds/ball"] = bw.getDispatcher()->getNumManifolds() * perBall;
+    state.counters["objects/ball"] = bw.getNumCollisionObjects() * perBall;
+    state.counters["behaviours/ball"] = scene.runtime->world().behaviourCount() * perBall;
+    state.counters["sceneobjects/ball"] = scene.runtime->world().objectCount() * perBall;
+    state.counters["changedframes"] = double(changes) / double(std::max(step, 1));
 }
 
 }  // namespace
 
 // spherebox 1: the game's default, Bullet's closed-form sphere against box
-// test; 0: its generic test, to compare.
+// test; 0: its generic test, to compare. apart: metres between the copies
+// (0: the usual 20); 200 shows whether the copies reach into each other
+// (rays, sweeps, flying cores).
 BENCHMARK(DevicesFixedStep)
-    ->ArgNames({"", "spherebox"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({10, 0})
-    ->Args({10, 1})
+    ->ArgNames({"", "spherebox", "apart"})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({10, 1, 200})
     ->Unit(benchmark::kMicrosecond);
