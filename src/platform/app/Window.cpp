@@ -8,7 +8,7 @@ namespace platform {
 
 std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // A first touch arrives as the mouse; the pointer is one finger only.
+    // Touches are read as fingers; their mouse copies are dropped by PointerEvents.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -83,16 +83,8 @@ bool Window::PollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
                 break;
-            case SDL_MOUSEMOTION:
-                pointer_.OnMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    pointer_.OnButton(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
-                                      static_cast<float>(e.button.y));
-                break;
             default:
+                pointerEvents_.Handle(e);
                 break;
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/input/PointerCollector.h"
+#include "platform/input/PointerEvents.h"
 
 struct SDL_Window;
 
@@ -59,6 +60,7 @@ private:
     bool vsync_ = false;
     int appliedSleepTimeout_ = 0;
     PointerCollector pointer_;
+    PointerEvents pointerEvents_{pointer_};
 };
 
 }  // namespace platform

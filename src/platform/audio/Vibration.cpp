@@ -8,6 +8,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -22,6 +26,7 @@ struct State {
     bool enabled = true;
     SDL_GameController* controller = nullptr;
     SDL_Haptic* haptic = nullptr;
+    bool browser = false;  // the page can call navigator.vibrate
     std::deque<Due> queue;
     int started = 0;
 };
@@ -33,6 +38,10 @@ State& S() {
 
 void Rumble(const Vibration::Pulse& p) {
     State& s = S();
+#ifdef __EMSCRIPTEN__
+    // The browser takes a length only: the strength has no say there.
+    if (s.browser) EM_ASM({ navigator.vibrate($0); }, p.milliseconds);
+#endif
     const auto strength = static_cast<Uint16>(std::clamp(p.strength, 0.0f, 1.0f) * 0xffff);
     if (s.controller)
         SDL_GameControllerRumble(s.controller, strength, strength,
@@ -48,6 +57,15 @@ bool Vibration::Open() {
     State& s = S();
     if (s.opened) return HasDevice();
     s.opened = true;
+#ifdef __EMSCRIPTEN__
+    // clang-format off
+    s.browser = EM_ASM_INT({
+        return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function';
+    });
+    // clang-format on
+    Log::Info(s.browser ? "Vibration through the browser" : "No vibration: the browser has none");
+    return s.browser;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) {
         Log::Info("No vibration: {}", SDL_GetError());
         return false;
@@ -84,12 +102,17 @@ void Vibration::Close() {
     s.controller = nullptr;
     s.haptic = nullptr;
     s.queue.clear();
+    if (s.browser) {
+        s.browser = false;
+        s.opened = false;
+        return;
+    }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
     s.opened = false;
 }
 
 bool Vibration::HasDevice() {
-    return S().controller || S().haptic;
+    return S().controller || S().haptic || S().browser;
 }
 
 void Vibration::SetEnabled(bool enabled) {
@@ -99,6 +122,9 @@ void Vibration::SetEnabled(bool enabled) {
     s.queue.clear();
     if (s.controller) SDL_GameControllerRumble(s.controller, 0, 0, 0);
     if (s.haptic) SDL_HapticRumbleStop(s.haptic);
+#ifdef __EMSCRIPTEN__
+    if (s.browser) EM_ASM({ navigator.vibrate(0); });
+#endif
 }
 
 bool Vibration::enabled() {

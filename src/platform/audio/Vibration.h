@@ -1,6 +1,6 @@
 #pragma once
 // Vibration through SDL: a game controller's rumble, or else a haptic
-// device's rumble. Pulses are short and queued by time (a double pulse is
+// device's rumble; in the browser, navigator.vibrate where the browser has it. Pulses are short and queued by time (a double pulse is
 // two pulses and a gap), played from Update. Without a device, or switched
 // off, every call is a no-op; the first Open logs which it found.
 

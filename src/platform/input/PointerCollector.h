@@ -20,6 +20,9 @@ public:
     void EndFrame();
 
     Vector2 ToScreen(float x, float y) const;
+    // Window units, for sources that report a fraction of the window (fingers).
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
 
 private:
     bool pressed_ = false;

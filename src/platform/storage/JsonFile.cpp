@@ -12,6 +12,7 @@
 
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
+#include "platform/storage/StorageSync.h"
 
 namespace platform {
 
@@ -159,6 +160,7 @@ bool JsonFile::WriteAtomic(const fs::path& path, const nlohmann::json& json) {
                    ErrnoText(error));
         return false;
     }
+    StorageSync::Persist();
     return true;
 }
 

@@ -37,6 +37,7 @@ class JsonFile {
     // Writes a temporary file in the same folder, syncs it, renames it over
     // `path` and syncs the folder. Creates missing folders. On any failure the
     // old file is untouched, an error line is logged and false is returned.
+    // Every write that landed is handed to StorageSync::Persist.
     static bool WriteAtomic(const std::filesystem::path& path, const nlohmann::json& json);
 
     // Renames `path` to "<name>.damaged", or ".damaged.1", ".damaged.2", ...
