@@ -3,8 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA_DIR ?=
 FUZZ_SECONDS ?= 60
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 
-.PHONY: deps build play test bench asan fuzz clean
+.PHONY: deps build play test bench asan fuzz web serve-web clean
 
 deps:
 	bash scripts/install-deps
@@ -37,5 +39,19 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz
 
+# The game for the browser (WebAssembly + WebGL 2) with Debian's emscripten:
+# build-web/gloop.html, .js, .wasm and .data (the content).
+web:
+	bash scripts/install-deps --web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DGLOOP_WEB_PREFIX="$$(bash scripts/web-deps --print-prefix)"
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the browser build on this machine only.
+serve-web:
+	@test -f $(WEB_BUILD)/gloop.html || { echo "no $(WEB_BUILD)/gloop.html: make web first"; exit 1; }
+	@echo "Gloop in the browser: http://127.0.0.1:$(WEB_PORT)/gloop.html (Ctrl+C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WEB_BUILD)

@@ -49,11 +49,16 @@ bool EndsMidLine(const fs::path& file) {
 
 JsonLinesLog::JsonLinesLog(fs::path file, std::string sessionId, Options options)
     : file_(std::move(file)), sessionId_(std::move(sessionId)), options_(options) {
-    worker_ = std::thread([this] { Work(); });
+    try {
+        worker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+        // A build without threads (the browser's): Flush writes on the caller.
+    }
 }
 
 JsonLinesLog::~JsonLinesLog() {
     FlushAndWait();
+    if (!worker_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -89,7 +94,18 @@ void JsonLinesLog::Flush() {
         }
     }
     buffer_.clear();
-    wake_.notify_one();
+    if (worker_.joinable()) {
+        wake_.notify_one();
+        return;
+    }
+    std::vector<Record> batch;
+    batch.swap(pending_);
+    const std::string problem = Write(batch);
+    if (problem.empty()) {
+        recovered_ = true;
+    } else {
+        problem_ = problem;
+    }
 }
 
 void JsonLinesLog::FlushAndWait() {

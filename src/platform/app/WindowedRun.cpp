@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/FramePacer.h"
 #include "platform/app/FrameStats.h"
 #include "platform/app/PointerTimeline.h"
@@ -56,7 +57,11 @@ void SkipUnreachableWayland() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-int RunWindowed(const CommandLine& cli) {
+namespace {
+
+// The run as a routine: in the browser it gives the page back after each
+// frame and is resumed for the next, its locals kept in its own frame.
+FrameLoopTask Run(CommandLine cli) {
     std::string error;
     SkipUnreachableWayland();
     Window::Options windowOptions;
@@ -66,12 +71,12 @@ int RunWindowed(const CommandLine& cli) {
     if (!window) {
         std::cerr << "gloop: cannot open the window: " << error
                   << " (--headless runs without one)\n";
-        return 1;
+        co_return 1;
     }
     SceneRenderer renderer;
     if (!renderer.ok()) {
         std::cerr << "gloop: the shaders did not build: " << renderer.error() << "\n";
-        return 1;
+        co_return 1;
     }
     const auto smoothWith = [&](const std::string& way) {
         renderer.samples = way == "msaa2" ? 2 : way == "msaa4" ? 4 : 0;
@@ -82,7 +87,7 @@ int RunWindowed(const CommandLine& cli) {
     PointerTimeline replay, record;
     if (!cli.replayFile.empty() && !PointerTimeline::Load(cli.replayFile, replay, error)) {
         std::cerr << "gloop: " << error << "\n";
-        return 1;
+        co_return 1;
     }
     const bool replaying = !cli.replayFile.empty();
     Runtime runtime(
@@ -116,7 +121,7 @@ int RunWindowed(const CommandLine& cli) {
     };
     const std::string scene = replaying && cli.scene.empty() ? replay.scene : cli.scene;
     record.scene = scene;
-    if (!runtime.Start(scene)) return 1;
+    if (!runtime.Start(scene)) co_return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
     FrameStats frameStats;
     if (cli.stats) {
@@ -146,6 +151,7 @@ int RunWindowed(const CommandLine& cli) {
                            ? std::max(1, static_cast<int>(replay.frames.size()))
                            : cli.frames;
     for (int i = 0; (frames == 0 || i < frames) && !g_stop && !window->closeRequested(); ++i) {
+        if (PageShownAgain()) last = Clock::now();  // the time away is no play time
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -181,12 +187,14 @@ int RunWindowed(const CommandLine& cli) {
         }
         // Keep to the frame rate rather than spin, against a running
         // deadline so that late wake-ups do not add up.
-        if (!fixedFrames) {
+        if (!fixedFrames && !kBrowser) {
             const double due = pacer.NextDue(present);
             if (due > present)
                 std::this_thread::sleep_until(origin + std::chrono::duration_cast<Clock::duration>(
                                                            std::chrono::duration<double>(due)));
         }
+        PageFramePresented(i + 1);
+        co_await NextPageFrame{};
     }
     Log::Info("Stopped after {} frames", Time::frameCount);
     if (cli.stats && frameStats.frames() > 0)
@@ -195,9 +203,15 @@ int RunWindowed(const CommandLine& cli) {
                   std::min(frameStats.frames(), FrameStats::kWindow), frameStats.Line());
     if (!cli.recordFile.empty() && !record.Save(cli.recordFile, error)) {
         std::cerr << "gloop: " << error << "\n";
-        return 1;
+        co_return 1;
     }
-    return exitCode;
+    co_return exitCode;
+}
+
+}  // namespace
+
+int RunWindowed(const CommandLine& cli) {
+    return RunToEnd(Run(cli));
 }
 
 }  // namespace platform
