@@ -23,6 +23,8 @@
 #include "platform/core/Time.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/StorageSync.h"
 
 namespace platform {
 
@@ -90,6 +92,13 @@ FrameLoopTask Run(CommandLine cli) {
         co_return 1;
     }
     const bool replaying = !cli.replayFile.empty();
+    if constexpr (kBrowser) {
+        // The saves live in the browser's storage: they are read into the
+        // data folder before anything (the runtime, its log) looks at it.
+        StorageSync::MountBrowserStorage(cli.dataDir.empty() ? DataDirectory::Path() : cli.dataDir);
+        while (!StorageSync::mounted())
+            co_await NextPageFrame{};
+    }
     Runtime runtime(
         Runtime::Options{cli.contentDir, cli.dataDir, replaying ? replay.seed : cli.seed});
     SoundDevices sound(cli);
