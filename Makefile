@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 
-.PHONY: deps build play test bench asan fuzz web serve-web clean
+.PHONY: deps build play test bench asan fuzz web serve-web test-web clean
 
 deps:
 	bash scripts/install-deps
@@ -46,6 +46,10 @@ web:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DGLOOP_WEB_PREFIX="$$(bash scripts/web-deps --print-prefix)"
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The browser build in headless Chromium (Debian's python3, which has selenium).
+test-web: web
+	/usr/bin/python3 web/test_browser.py --build $(WEB_BUILD)
 
 # Serves the browser build on this machine only.
 serve-web:
