@@ -91,11 +91,13 @@ TEST_F(PageQueriesTest, RegistrationsOutliveAStaticStateReset) {
     PageQueries::Register("test.echo", [](const Json&) { return Json(1); });
     platform::StaticState::ResetAll();
     EXPECT_EQ(AskJson("test.echo")["value"], 1);
-    // The engine's and the game's own, registered at start-up, are there too.
+    // The engine's and the game's own, registered at start-up, are there too,
+    // and answer with no game running (arguments they do not read are ignored).
+    const std::string args = R"({"x": 0, "y": 0, "name": "startButton"})";
     for (const char* name :
          {"queries", "page", "frameTimes", "storage", "balls", "worldToPage", "play", "button"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(AskJson(name)["ok"], true) << PageQueries::Ask(name, "{}");
+        EXPECT_EQ(AskJson(name, args)["ok"], true) << PageQueries::Ask(name, args);
     }
 }
 
