@@ -1,16 +1,25 @@
 #!/usr/bin/python3
-"""Loads the browser build in headless Chromium and checks that the menu draws.
+"""Plays the browser build in headless Chromium as a player would, by touch.
 
-Serves build-web on 127.0.0.1, drives Debian's chromium through chromedriver,
-waits for the game's first frames (the page counts them in Module.gloopFrames),
-takes a screenshot of the canvas and fails when it is blank or when the page
-reported an error. Exits 0 when all is well, 1 otherwise.
+Serves build-web on 127.0.0.1 and drives Debian's chromium through chromedriver:
+- waits for the game's first frames (the page counts them in Module.gloopFrames),
+  takes a screenshot of the canvas and fails when it is blank or when the page
+  reported an error;
+- taps PLAY and plays content/solutions/Level01.json with touch events (Chrome
+  DevTools Protocol), finding the balls and world points on the page through
+  the game's answers to Module.gloopQuery, until the win panel shows;
+- reloads the page and checks that level 2 is current (the save came back
+  from IndexedDB);
+- prints the frame times of the level's play, measured in the page.
+Screenshots (menu, play, win, after reload) stay in the build folder.
+Exits 0 when all is well, 1 otherwise.
 
   web/test_browser.py [--build build-web] [--screenshot build-web/browser-menu.png]
 """
 import argparse
 import functools
 import http.server
+import json
 import struct
 import sys
 import threading
@@ -25,6 +34,12 @@ from selenium.webdriver.chrome.service import Service
 PAGE_WIDTH, PAGE_HEIGHT = 540, 960
 # Frames to wait for: past the loading scene, into the menu.
 MENU_FRAMES = 60
+ROOT = Path(__file__).resolve().parent.parent
+SOLUTION = ROOT / "content" / "solutions" / "Level01.json"
+# A solution's wait gives up after this many seconds unless it says otherwise.
+STEP_TIMEOUT = 5
+# The pace of a drag's touch moves: about one per frame.
+MOVE_INTERVAL = 1 / 60
 
 
 def decode_png(data):
@@ -107,6 +122,8 @@ def open_browser():
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": PAGE_WIDTH, "height": PAGE_HEIGHT, "deviceScaleFactor": 1,
                             "mobile": False})
+    # Touch events reach the page as a phone's would.
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
     return driver
 
 
@@ -118,6 +135,190 @@ def wait_for(driver, script, timeout):
             return value
         time.sleep(0.05)
     return None
+
+
+class Failed(Exception):
+    pass
+
+
+def query(driver, name, args=None):
+    """The game's answer to a page query; Failed when it has none."""
+    answer = driver.execute_script(
+        "return window.Module && Module.gloopQuery ? Module.gloopQuery(arguments[0], arguments[1]) : null",
+        name, args or {})
+    if not answer or not answer.get("ok"):
+        raise Failed(f"query {name} {args or {}}: {answer and answer.get('error') or 'no answer'}")
+    return answer["value"]
+
+
+def until(what, probe, timeout):
+    """Polls probe() until it answers something true; Failed after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failed(f"{what} within {timeout:g} s")
+        time.sleep(0.02)
+
+
+def frames(driver):
+    return driver.execute_script("return window.Module && Module.gloopFrames || 0")
+
+
+def wait_frames(driver, count=2):
+    """Lets the game see what was sent: `count` more frames drawn."""
+    start = frames(driver)
+    until(f"{count} more frames", lambda: frames(driver) >= start + count, 10)
+
+
+class Finger:
+    """One finger on the canvas, through DevTools touch events in page (CSS) pixels."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        rect = driver.execute_script(
+            "var r = document.getElementById('canvas').getBoundingClientRect(); return [r.left, r.top];")
+        self.left, self.top = rect
+
+    def _send(self, kind, point=None):
+        points = [] if point is None else [
+            {"x": self.left + point["x"], "y": self.top + point["y"], "id": 0, "radiusX": 1, "radiusY": 1}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def down(self, point):
+        self._send("touchStart", point)
+
+    def move(self, point):
+        self._send("touchMove", point)
+
+    def up(self):
+        self._send("touchEnd")
+
+    def tap(self, point):
+        self.down(point)
+        wait_frames(self.driver)
+        self.up()
+        wait_frames(self.driver)
+
+
+def ball(driver, index):
+    balls = query(driver, "balls")
+    if index >= len(balls):
+        raise Failed(f"there is no ball {index} ({len(balls)} balls)")
+    return balls[index]
+
+
+def play_solution(driver, finger, steps, shots):
+    """Plays a solution's steps by touch as SolutionPlayer plays them headless."""
+    drag_from = None
+    for number, step in enumerate(steps, 1):
+        try:
+            if "press" in step:
+                b = ball(driver, step["press"])
+                if not b["page"]:
+                    raise Failed("no camera to find the ball by")
+                finger.down(b["page"])
+                drag_from = b["world"][:2]
+                wait_frames(driver)  # the press is seen before the drag moves
+            elif "drag" in step:
+                target, seconds = step["drag"], step.get("seconds", 0.5)
+                start = time.monotonic()
+                while True:
+                    t = min(1.0, (time.monotonic() - start) / seconds) if seconds > 0 else 1.0
+                    x = drag_from[0] + (target[0] - drag_from[0]) * t
+                    y = drag_from[1] + (target[1] - drag_from[1]) * t
+                    finger.move(query(driver, "worldToPage", {"x": x, "y": y}))
+                    if t >= 1:
+                        break
+                    time.sleep(MOVE_INTERVAL)
+                drag_from = target
+            elif "release" in step:
+                finger.up()
+            elif step.get("wait") == "stuck":
+                index = step["ball"]
+                until(f"ball {index} stuck", lambda: ball(driver, index)["state"] == "stuck",
+                      step.get("timeout", STEP_TIMEOUT))
+                if "play" not in shots:
+                    shots["play"] = driver.find_element("id", "canvas").screenshot_as_png
+            elif step.get("wait") == "won":
+                until("the level won", lambda: query(driver, "play")["won"], step.get("timeout", STEP_TIMEOUT))
+            elif isinstance(step.get("wait"), (int, float)):
+                time.sleep(step["wait"])
+            else:
+                raise Failed(f"a step this test cannot play: {step}")
+        except Failed as failure:
+            balls = ", ".join(f"{b['index']}:{b['state']}@({b['world'][0]:.2f},{b['world'][1]:.2f})"
+                              for b in query(driver, "balls"))
+            raise Failed(f"step {number} {json.dumps(step)}: {failure}; balls {balls}") from None
+        # A won level ends the script, as it does headless.
+        if query(driver, "play")["won"]:
+            return
+
+
+def summary(label, figures):
+    return (f"{label} mean {figures['mean']:.2f} ms, p50 {figures['p50']:.2f}, p95 {figures['p95']:.2f}, "
+            f"max {figures['max']:.2f}")
+
+
+def play_level_one(driver, build, failures):
+    """Taps PLAY, plays level 1 by touch to its win panel, reloads, finds level 2."""
+    shots = {}
+    finger = Finger(driver)
+    until("the first level in the menu", lambda: (lambda p: p["level"] == 1 and not p["switching"])(
+        query(driver, "play")), 20)
+    start_button = until("the PLAY button", lambda: (lambda b: b["found"] and b)(
+        query(driver, "button", {"name": "startButton"})), 10)
+    finger.tap(start_button)
+    until("the level started by the tap on PLAY", lambda: query(driver, "play")["started"], 5)
+
+    # Frame times of the play: the game's own, and the page's frame intervals.
+    frames_before = query(driver, "frameTimes")["count"]
+    driver.execute_script("""
+        window.gloopFrameStamps = [];
+        window.gloopStampsOn = true;
+        (function tick(t) {
+            gloopFrameStamps.push(t);
+            if (gloopStampsOn) requestAnimationFrame(tick);
+        })(performance.now());""")
+    played = time.monotonic()
+    play_solution(driver, finger, json.loads(SOLUTION.read_text())["steps"], shots)
+    played = time.monotonic() - played
+    stamps = driver.execute_script("gloopStampsOn = false; return gloopFrameStamps;")
+    timing = query(driver, "frameTimes", {"last": query(driver, "frameTimes")["count"] - frames_before})
+    until("the win panel", lambda: query(driver, "play")["winPanel"], 10)
+    wait_frames(driver, 10)  # the panel's own entrance
+    shots["win"] = driver.find_element("id", "canvas").screenshot_as_png
+    play = query(driver, "play")
+    if play["playerLevel"] != 2:
+        failures.append(f"after the win the saved progress is level {play['playerLevel']}, not 2")
+    # The save must have reached IndexedDB before the reload can find it.
+    until("the saves written back to the browser's storage",
+          lambda: (lambda s: s["writeBacksStarted"] > 0 and not s["writingBack"])(query(driver, "storage")), 10)
+
+    driver.refresh()
+    until(f"{MENU_FRAMES} frames after the reload", lambda: frames(driver) >= MENU_FRAMES, 60)
+    until("a level loaded after the reload", lambda: (lambda p: p["level"] > 0 and not p["switching"])(
+        query(driver, "play")), 20)
+    wait_frames(driver, 30)
+    shots["reload"] = driver.find_element("id", "canvas").screenshot_as_png
+    play = query(driver, "play")
+    if play["level"] != 2 or play["playerLevel"] != 2:
+        failures.append(f"after the reload level {play['level']} is current (saved progress "
+                        f"{play['playerLevel']}), not level 2")
+    for name, png in shots.items():
+        (build / f"browser-{name}.png").write_bytes(png)
+
+    intervals = sorted(b - a for a, b in zip(stamps, stamps[1:]))
+    print(f"test_browser: level 1 won by touch in {played:.1f} s; {timing['frames']} frames of play")
+    print(f"test_browser: frame time in the page, {summary('whole frame', timing['frameMs'])}; "
+          f"{summary('of it drawing', timing['renderMs'])}; {summary('the rest (CPU, no drawing)', timing['gameMs'])}")
+    if intervals:
+        mean = sum(intervals) / len(intervals)
+        print(f"test_browser: page frames {len(intervals)}, interval mean {mean:.2f} ms "
+              f"({1000 / mean:.1f} fps), p50 {intervals[len(intervals) // 2]:.2f}, "
+              f"p95 {intervals[int(0.95 * len(intervals))]:.2f}")
 
 
 def main():
@@ -166,6 +367,13 @@ def main():
                 print(f"test_browser: error stack:\n{stack}")
         print(f"test_browser: first frame at {first_ms:.0f} ms after the page started; "
               f"canvas {size[0]}x{size[1]}; screenshot {shot_path} ({width}x{height})")
+        if not failures:
+            try:
+                play_level_one(driver, build, failures)
+            except Failed as failure:
+                failures.append(str(failure))
+                for entry in driver.get_log("browser")[-25:]:
+                    print(f"test_browser: console: {entry['message']}")
     finally:
         driver.quit()
         server.shutdown()

@@ -14,6 +14,7 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/app/FramePacer.h"
 #include "platform/app/FrameStats.h"
+#include "platform/app/PageQueries.h"
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
@@ -125,8 +126,12 @@ FrameLoopTask Run(CommandLine cli) {
         runtime.hooks().pollInput = [&] { window->PollEvents(); };
     }
     if (!cli.recordFile.empty()) record.Record(runtime, runtime.hooks().pollInput);
+    double renderSeconds = 0;
     runtime.hooks().render = [&] {
+        const auto start = std::chrono::steady_clock::now();
         renderer.Render(runtime.world(), window->pixelWidth(), window->pixelHeight());
+        renderSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     const std::string scene = replaying && cli.scene.empty() ? replay.scene : cli.scene;
     record.scene = scene;
@@ -167,6 +172,9 @@ FrameLoopTask Run(CommandLine cli) {
         runtime.Frame(replaying     ? replay.FrameSeconds(i)
                       : fixedFrames ? runtime.options().frameTime
                                     : std::clamp(real, 0.0f, kMaxFrameSeconds));
+        PageQueries::AddFrameTime(std::chrono::duration<double>(Clock::now() - now).count(),
+                                  renderSeconds);
+        renderSeconds = 0;
         RenderPipeline::DrawOverlays(window->pixelWidth(), window->pixelHeight());
         if (fixedFrames && i == frames - 1) {
             const Image shot = ReadFramebuffer(window->pixelWidth(), window->pixelHeight());
