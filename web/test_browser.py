@@ -38,6 +38,10 @@ ROOT = Path(__file__).resolve().parent.parent
 SOLUTION = ROOT / "content" / "solutions" / "Level01.json"
 # A solution's wait gives up after this many seconds unless it says otherwise.
 STEP_TIMEOUT = 5
+# Its timeouts are game seconds on a machine that keeps up; a software
+# rasteriser on two busy cores can draw a few frames a second, so a wait
+# here is given this many times as long (a wait that is met ends at once).
+SLOW_PAGE = 4
 # The pace of a drag's touch moves: about one per frame.
 MOVE_INTERVAL = 1 / 60
 
@@ -239,11 +243,12 @@ def play_solution(driver, finger, steps, shots):
             elif step.get("wait") == "stuck":
                 index = step["ball"]
                 until(f"ball {index} stuck", lambda: ball(driver, index)["state"] == "stuck",
-                      step.get("timeout", STEP_TIMEOUT))
+                      SLOW_PAGE * step.get("timeout", STEP_TIMEOUT))
                 if "play" not in shots:
                     shots["play"] = driver.find_element("id", "canvas").screenshot_as_png
             elif step.get("wait") == "won":
-                until("the level won", lambda: query(driver, "play")["won"], step.get("timeout", STEP_TIMEOUT))
+                until("the level won", lambda: query(driver, "play")["won"],
+                      SLOW_PAGE * step.get("timeout", STEP_TIMEOUT))
             elif isinstance(step.get("wait"), (int, float)):
                 time.sleep(step["wait"])
             else:

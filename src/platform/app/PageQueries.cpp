@@ -101,13 +101,16 @@ const bool s_builtIn = [] {
 #ifdef __EMSCRIPTEN__
     // The page's side: the name and the arguments wait in Module while the
     // game copies them in, and the answer comes back as a C string.
+    // (JavaScript: kept out of the C++ formatter's hands.)
+    // clang-format off
     EM_ASM({
         Module.gloopQuery = function(name, args) {
             Module.gloopQueryName = String(name);
-            Module.gloopQueryArgs = JSON.stringify(args == = undefined ? {} : args);
+            Module.gloopQueryArgs = JSON.stringify(args == null ? {} : args);
             return JSON.parse(UTF8ToString(_gloop_query()));
         };
     });
+    // clang-format on
 #endif
     return true;
 }();
