@@ -17,6 +17,7 @@
 #include "levels/GameSettings.h"
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
+#include "levels/SolutionPlayer.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
@@ -113,6 +114,42 @@ void BM_StickMoment(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StickMoment)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A frame of a level being played: its solution's presses, drags and waits,
+// as verify-levels plays them (and as the browser test plays them by touch),
+// from the start button to the win, then again from a fresh start. Beside
+// BM_LevelFrame's standing level, this is the frame a player's play costs.
+void BM_LevelPlayedFrame(benchmark::State& state, const std::string& level) {
+    std::unique_ptr<ShippedGame> game;
+    std::unique_ptr<SolutionPlayer> player;
+    int plays = 0;
+    auto startPlay = [&] {
+        player.reset();
+        game.reset();  // one runtime at a time: a new one resets the statics
+        game = std::make_unique<ShippedGame>(level);
+        std::string error;
+        const Json* doc = game->runtime->content().Document("solutions/" + level + ".json", error);
+        std::vector<std::string> problems;
+        player = std::make_unique<SolutionPlayer>(
+            doc ? SolutionPlayer::Parse(*doc, problems) : std::vector<SolutionPlayer::Step>{});
+        if (!doc || !problems.empty()) state.SkipWithError("the level's solution cannot be read");
+        player->Attach(*game->runtime);
+        ++plays;
+    };
+    startPlay();
+    for (auto _ : state) {
+        game->runtime->Frame();
+        if (player->finished() || player->failed() || GameManager::isFinished()) {
+            state.PauseTiming();
+            startPlay();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["plays"] = plays;
+    player.reset();
+}
+BENCHMARK_CAPTURE(BM_LevelPlayedFrame, Level01, std::string("Level01"))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MainSceneReload(benchmark::State& state) {
     ShippedGame game;
