@@ -130,8 +130,8 @@ void BM_LevelPlayedFrame(benchmark::State& state, const std::string& level) {
         std::string error;
         const Json* doc = game->runtime->content().Document("solutions/" + level + ".json", error);
         std::vector<std::string> problems;
-        player = std::make_unique<SolutionPlayer>(
-            doc ? SolutionPlayer::Parse(*doc, problems) : std::vector<SolutionPlayer::Step>{});
+        player = std::make_unique<SolutionPlayer>(doc ? SolutionPlayer::Parse(*doc, problems)
+                                                      : std::vector<SolutionPlayer::Step>{});
         if (!doc || !problems.empty()) state.SkipWithError("the level's solution cannot be read");
         player->Attach(*game->runtime);
         ++plays;
