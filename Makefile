@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 
-.PHONY: deps build play test bench asan fuzz web serve-web test-web clean
+.PHONY: deps build play test bench asan fuzz web serve-web test-web check-web clean
 
 deps:
 	bash scripts/install-deps
@@ -47,9 +47,13 @@ web:
 	  -DGLOOP_WEB_PREFIX="$$(bash scripts/web-deps --print-prefix)"
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The browser build in headless Chromium (Debian's python3, which has selenium).
+# The browser build in headless Chromium (Debian's python3, which has selenium):
+# the menu, level 1 played by touch, a reload; check-web the menu alone.
 test-web: web
 	/usr/bin/python3 web/test_browser.py --build $(WEB_BUILD)
+
+check-web: web
+	/usr/bin/python3 web/test_browser.py --build $(WEB_BUILD) --menu-only
 
 # Serves the browser build on this machine only.
 serve-web:

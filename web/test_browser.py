@@ -331,6 +331,9 @@ def main():
     parser.add_argument("--build", default="build-web")
     parser.add_argument("--screenshot", default=None)
     parser.add_argument("--timeout", type=float, default=60)
+    # The menu check alone: level 1's play by touch runs in real time, and a
+    # page that draws far slower or faster can still play it another way.
+    parser.add_argument("--menu-only", action="store_true")
     args = parser.parse_args()
     build = Path(args.build)
     if not (build / "gloop.html").is_file():
@@ -372,7 +375,7 @@ def main():
                 print(f"test_browser: error stack:\n{stack}")
         print(f"test_browser: first frame at {first_ms:.0f} ms after the page started; "
               f"canvas {size[0]}x{size[1]}; screenshot {shot_path} ({width}x{height})")
-        if not failures:
+        if not failures and not args.menu_only:
             try:
                 play_level_one(driver, build, failures)
             except Failed as failure:
