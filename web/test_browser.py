@@ -7,7 +7,10 @@ Serves build-web on 127.0.0.1 and drives Debian's chromium through chromedriver:
   reported an error;
 - taps PLAY and plays content/solutions/Level01.json with touch events (Chrome
   DevTools Protocol), finding the balls and world points on the page through
-  the game's answers to Module.gloopQuery, until the win panel shows;
+  the game's answers to Module.gloopQuery, until the win panel shows. The
+  page runs in lockstep meanwhile: the game steps one fixed frame only when
+  this script grants it, and each touch is sent for a given frame, so the
+  play is the same however fast or slow the page draws;
 - reloads the page and checks that level 2 is current (the save came back
   from IndexedDB);
 - prints the frame times of the level's play, measured in the page.
@@ -36,14 +39,23 @@ PAGE_WIDTH, PAGE_HEIGHT = 540, 960
 MENU_FRAMES = 60
 ROOT = Path(__file__).resolve().parent.parent
 SOLUTION = ROOT / "content" / "solutions" / "Level01.json"
-# A solution's wait gives up after this many seconds unless it says otherwise.
+# A solution's wait gives up after this many game seconds unless it says otherwise.
 STEP_TIMEOUT = 5
-# Its timeouts are game seconds on a machine that keeps up; a software
-# rasteriser on two busy cores can draw a few frames a second, so a wait
-# here is given this many times as long (a wait that is met ends at once).
-SLOW_PAGE = 4
-# The pace of a drag's touch moves: about one per frame.
-MOVE_INTERVAL = 1 / 60
+# Asked for before the page's own scripts run: every frame of the game is
+# then a fixed step, and it draws only until frame untilFrame (Infinity: as
+# the page goes), so a frame's number says what the game has done. The
+# touches the page has seen are counted, so that a touch is known to be
+# queued before the frame that is to see it is allowed.
+LOCKSTEP = """
+window.gloopLockstep = {untilFrame: %d, touches: 0};
+['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (kind) {
+    window.addEventListener(kind, function () { gloopLockstep.touches += 1; },
+                            {capture: true, passive: true});
+});""" % MENU_FRAMES
+# Frames timed with the page drawing freely.
+FREE_FRAMES = 300
+# An allowed frame is drawn within this many seconds of wall time, however slow the page.
+FRAME_TIMEOUT = 20
 
 
 def decode_png(data):
@@ -128,6 +140,7 @@ def open_browser():
                             "mobile": False})
     # Touch events reach the page as a phone's would.
     driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LOCKSTEP})
     return driver
 
 
@@ -177,8 +190,20 @@ def wait_frames(driver, count=2):
     until(f"{count} more frames", lambda: frames(driver) >= start + count, 10)
 
 
+def run_freely(driver):
+    driver.execute_script("gloopLockstep.untilFrame = Infinity")
+
+
+def step(driver, count=1):
+    """Lets the held game draw `count` more frames (a free one goes on) and waits until they are drawn."""
+    target = frames(driver) + count
+    driver.execute_script("gloopLockstep.untilFrame = Math.max(gloopLockstep.untilFrame, arguments[0])", target)
+    until(f"frame {target} drawn", lambda: frames(driver) >= target, FRAME_TIMEOUT + count / 10)
+
+
 class Finger:
-    """One finger on the canvas, through DevTools touch events in page (CSS) pixels."""
+    """One finger on the canvas, through DevTools touch events in page (CSS) pixels;
+    each one is in the page's queue when this returns."""
 
     def __init__(self, driver):
         self.driver = driver
@@ -189,7 +214,14 @@ class Finger:
     def _send(self, kind, point=None):
         points = [] if point is None else [
             {"x": self.left + point["x"], "y": self.top + point["y"], "id": 0, "radiusX": 1, "radiusY": 1}]
+        seen = self.driver.execute_script("return gloopLockstep.touches")
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        until(f"the page's {kind}", lambda: self.driver.execute_script("return gloopLockstep.touches") > seen, 5)
+
+    def new_page(self):
+        """After a reload: DevTools keeps the last page's touch sequence open
+        (the first touchStart and touchEnd after it are dropped); a cancel closes it."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchCancel", "touchPoints": []})
 
     def down(self, point):
         self._send("touchStart", point)
@@ -202,9 +234,9 @@ class Finger:
 
     def tap(self, point):
         self.down(point)
-        wait_frames(self.driver)
+        step(self.driver, 2)
         self.up()
-        wait_frames(self.driver)
+        step(self.driver, 2)
 
 
 def ball(driver, index):
@@ -214,49 +246,62 @@ def ball(driver, index):
     return balls[index]
 
 
-def play_solution(driver, finger, steps, shots):
-    """Plays a solution's steps by touch as SolutionPlayer plays them headless."""
+def frames_for(seconds, frame_seconds):
+    return max(1, round(seconds / frame_seconds))
+
+
+def step_until(driver, what, probe, seconds, frame_seconds):
+    """Steps frame by frame until probe() is true, for at most `seconds` of game time."""
+    for _ in range(frames_for(seconds, frame_seconds)):
+        if probe():
+            return
+        step(driver)
+    if not probe():
+        raise Failed(f"{what} within {seconds:g} s of play")
+
+
+def play_solution(driver, finger, steps, frame_seconds, shots):
+    """Plays a solution's steps by touch, frame by frame, as SolutionPlayer plays them headless."""
     drag_from = None
-    for number, step in enumerate(steps, 1):
+    for number, step_ in enumerate(steps, 1):
         try:
-            if "press" in step:
-                b = ball(driver, step["press"])
+            if "press" in step_:
+                b = ball(driver, step_["press"])
                 if not b["page"]:
                     raise Failed("no camera to find the ball by")
                 finger.down(b["page"])
                 drag_from = b["world"][:2]
-                wait_frames(driver)  # the press is seen before the drag moves
-            elif "drag" in step:
-                target, seconds = step["drag"], step.get("seconds", 0.5)
-                start = time.monotonic()
-                while True:
-                    t = min(1.0, (time.monotonic() - start) / seconds) if seconds > 0 else 1.0
+                step(driver)  # the press is seen before the drag moves
+            elif "drag" in step_:
+                target = step_["drag"]
+                count = frames_for(step_.get("seconds", 0.5), frame_seconds)
+                for k in range(1, count + 1):
+                    t = k / count
                     x = drag_from[0] + (target[0] - drag_from[0]) * t
                     y = drag_from[1] + (target[1] - drag_from[1]) * t
                     finger.move(query(driver, "worldToPage", {"x": x, "y": y}))
-                    if t >= 1:
-                        break
-                    time.sleep(MOVE_INTERVAL)
+                    step(driver)
                 drag_from = target
-            elif "release" in step:
+            elif "release" in step_:
                 finger.up()
-            elif step.get("wait") == "stuck":
-                index = step["ball"]
-                until(f"ball {index} stuck", lambda: ball(driver, index)["state"] == "stuck",
-                      SLOW_PAGE * step.get("timeout", STEP_TIMEOUT))
+                step(driver)
+            elif step_.get("wait") == "stuck":
+                index = step_["ball"]
+                step_until(driver, f"ball {index} stuck", lambda: ball(driver, index)["state"] == "stuck",
+                           step_.get("timeout", STEP_TIMEOUT), frame_seconds)
                 if "play" not in shots:
                     shots["play"] = driver.find_element("id", "canvas").screenshot_as_png
-            elif step.get("wait") == "won":
-                until("the level won", lambda: query(driver, "play")["won"],
-                      SLOW_PAGE * step.get("timeout", STEP_TIMEOUT))
-            elif isinstance(step.get("wait"), (int, float)):
-                time.sleep(step["wait"])
+            elif step_.get("wait") == "won":
+                step_until(driver, "the level won", lambda: query(driver, "play")["won"],
+                           step_.get("timeout", STEP_TIMEOUT), frame_seconds)
+            elif isinstance(step_.get("wait"), (int, float)):
+                step(driver, frames_for(step_["wait"], frame_seconds))
             else:
-                raise Failed(f"a step this test cannot play: {step}")
+                raise Failed(f"a step this test cannot play: {step_}")
         except Failed as failure:
             balls = ", ".join(f"{b['index']}:{b['state']}@({b['world'][0]:.2f},{b['world'][1]:.2f})"
                               for b in query(driver, "balls"))
-            raise Failed(f"step {number} {json.dumps(step)}: {failure}; balls {balls}") from None
+            raise Failed(f"step {number} {json.dumps(step_)}: {failure}; balls {balls}") from None
         # A won level ends the script, as it does headless.
         if query(driver, "play")["won"]:
             return
@@ -271,27 +316,24 @@ def play_level_one(driver, build, failures):
     """Taps PLAY, plays level 1 by touch to its win panel, reloads, finds level 2."""
     shots = {}
     finger = Finger(driver)
-    until("the first level in the menu", lambda: (lambda p: p["level"] == 1 and not p["switching"])(
-        query(driver, "play")), 20)
-    start_button = until("the PLAY button", lambda: (lambda b: b["found"] and b)(
-        query(driver, "button", {"name": "startButton"})), 10)
-    finger.tap(start_button)
-    until("the level started by the tap on PLAY", lambda: query(driver, "play")["started"], 5)
+    # The game is held at the menu's first frames; from here to the win it
+    # draws only the frames this script allows, so the same frames see the same touches.
+    frame_seconds = query(driver, "frameTimes")["frameSeconds"]
+    step_until(driver, "the first level in the menu", lambda: (lambda p: p["level"] == 1 and not p["switching"])(
+        query(driver, "play")), 20, frame_seconds)
+    step_until(driver, "the PLAY button", lambda: query(driver, "button", {"name": "startButton"})["found"],
+               10, frame_seconds)
+    finger.tap(query(driver, "button", {"name": "startButton"}))
+    step_until(driver, "the level started by the tap on PLAY", lambda: query(driver, "play")["started"],
+               5, frame_seconds)
 
-    # Frame times of the play: the game's own, and the page's frame intervals.
+    # The game's own times for each frame of the play.
     frames_before = query(driver, "frameTimes")["count"]
-    driver.execute_script("""
-        window.gloopFrameStamps = [];
-        window.gloopStampsOn = true;
-        (function tick(t) {
-            gloopFrameStamps.push(t);
-            if (gloopStampsOn) requestAnimationFrame(tick);
-        })(performance.now());""")
     played = time.monotonic()
-    play_solution(driver, finger, json.loads(SOLUTION.read_text())["steps"], shots)
+    play_solution(driver, finger, json.loads(SOLUTION.read_text())["steps"], frame_seconds, shots)
     played = time.monotonic() - played
-    stamps = driver.execute_script("gloopStampsOn = false; return gloopFrameStamps;")
     timing = query(driver, "frameTimes", {"last": query(driver, "frameTimes")["count"] - frames_before})
+    run_freely(driver)
     until("the win panel", lambda: query(driver, "play")["winPanel"], 10)
     wait_frames(driver, 10)  # the panel's own entrance
     shots["win"] = driver.find_element("id", "canvas").screenshot_as_png
@@ -304,6 +346,7 @@ def play_level_one(driver, build, failures):
 
     driver.refresh()
     until(f"{MENU_FRAMES} frames after the reload", lambda: frames(driver) >= MENU_FRAMES, 60)
+    run_freely(driver)
     until("a level loaded after the reload", lambda: (lambda p: p["level"] > 0 and not p["switching"])(
         query(driver, "play")), 20)
     wait_frames(driver, 30)
@@ -315,15 +358,24 @@ def play_level_one(driver, build, failures):
     for name, png in shots.items():
         (build / f"browser-{name}.png").write_bytes(png)
 
-    intervals = sorted(b - a for a, b in zip(stamps, stamps[1:]))
-    print(f"test_browser: level 1 won by touch in {played:.1f} s; {timing['frames']} frames of play")
-    print(f"test_browser: frame time in the page, {summary('whole frame', timing['frameMs'])}; "
-          f"{summary('of it drawing', timing['renderMs'])}; {summary('the rest (CPU, no drawing)', timing['gameMs'])}")
-    if intervals:
-        mean = sum(intervals) / len(intervals)
-        print(f"test_browser: page frames {len(intervals)}, interval mean {mean:.2f} ms "
-              f"({1000 / mean:.1f} fps), p50 {intervals[len(intervals) // 2]:.2f}, "
-              f"p95 {intervals[int(0.95 * len(intervals))]:.2f}")
+    # Frames in lockstep wait for this script in between, so they are timed
+    # again with the page drawing freely: level 2 started and left standing.
+    finger.new_page()
+    finger.tap(until("the PLAY button", lambda: (lambda b: b["found"] and b)(
+        query(driver, "button", {"name": "startButton"})), 10))
+    until("level 2 started", lambda: query(driver, "play")["started"], 10)
+    wait_frames(driver, 30)
+    count = query(driver, "frameTimes")["count"]
+    wait_frames(driver, FREE_FRAMES)
+    standing = query(driver, "frameTimes", {"last": query(driver, "frameTimes")["count"] - count})
+
+    print(f"test_browser: level 1 won by touch in {timing['frames']} frames of play "
+          f"({timing['frames'] * frame_seconds:.1f} s of game time, {played:.1f} s in lockstep)")
+    for label, figures in (("level 1 played in lockstep", timing),
+                           ("level 2 standing, drawn freely", standing)):
+        print(f"test_browser: frame time in the page, {label} ({figures['frames']} frames): "
+              f"{summary('whole frame', figures['frameMs'])}; {summary('of it drawing', figures['renderMs'])}; "
+              f"{summary('the rest (CPU, no drawing)', figures['gameMs'])}")
 
 
 def main():
@@ -331,8 +383,7 @@ def main():
     parser.add_argument("--build", default="build-web")
     parser.add_argument("--screenshot", default=None)
     parser.add_argument("--timeout", type=float, default=60)
-    # The menu check alone: level 1's play by touch runs in real time, and a
-    # page that draws far slower or faster can still play it another way.
+    # The menu check alone (the page loads and draws; no play).
     parser.add_argument("--menu-only", action="store_true")
     args = parser.parse_args()
     build = Path(args.build)

@@ -15,8 +15,24 @@ namespace {
 
 std::coroutine_handle<FrameLoopTask::promise_type> g_run;
 bool g_shownAgain = false;
+bool g_lockstep = false;
+
+// -1 with no lockstep asked for; else whether the page lets the game draw
+// its next frame (it names the frame to stop before).
+int PageGrantsFrame() {
+    // clang-format off
+    return EM_ASM_INT({
+        var lock = window.gloopLockstep;
+        if (!lock) return -1;
+        return (Module.gloopFrames || 0) < lock.untilFrame ? 1 : 0;
+    });
+    // clang-format on
+}
 
 void OneFrame() {
+    const int granted = PageGrantsFrame();
+    g_lockstep = granted >= 0;
+    if (granted == 0) return;
     if (!g_run.done()) g_run.resume();
     if (!g_run.done()) return;
     emscripten_cancel_main_loop();
@@ -61,6 +77,10 @@ int RunToEnd(FrameLoopTask task) {
     return 0;
 }
 
+bool PageLockstep() {
+    return g_lockstep;
+}
+
 bool PageShownAgain() {
     const bool shown = g_shownAgain;
     g_shownAgain = false;
@@ -90,6 +110,10 @@ int RunToEnd(FrameLoopTask task) {
 }
 
 bool PageShownAgain() {
+    return false;
+}
+
+bool PageLockstep() {
     return false;
 }
 

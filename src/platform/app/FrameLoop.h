@@ -63,6 +63,14 @@ int RunToEnd(FrameLoopTask task);
 // is not play time. Always false on the desktop.
 bool PageShownAgain();
 
+// True while a test page steps the game frame by frame: every frame is then
+// a fixed step long and drawn only while the page allows, so that the same
+// touches sent for the same frames play the same way at any pace. The page
+// asks for it before the game starts: window.gloopLockstep = {untilFrame: n}
+// draws frames until Module.gloopFrames is n (Infinity: as the page goes).
+// Always false on the desktop.
+bool PageLockstep();
+
 // Tells the page how many frames are on the canvas (the shell page hides its
 // loading bar at the first; tests wait for it). Nothing on the desktop.
 void PageFramePresented(int frames);

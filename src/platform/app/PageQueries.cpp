@@ -11,6 +11,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/Time.h"
 #include "platform/storage/StorageSync.h"
 
 namespace platform {
@@ -71,6 +72,7 @@ Json FrameTimes(const Json& args) {
     }
     return Json{{"count", s.count},
                 {"frames", last},
+                {"frameSeconds", Time::unscaledDeltaTime},
                 {"frameMs", Summary(frame)},
                 {"renderMs", Summary(render)},
                 {"gameMs", Summary(game)}};

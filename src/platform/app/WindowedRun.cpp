@@ -169,9 +169,10 @@ FrameLoopTask Run(CommandLine cli) {
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        runtime.Frame(replaying     ? replay.FrameSeconds(i)
-                      : fixedFrames ? runtime.options().frameTime
-                                    : std::clamp(real, 0.0f, kMaxFrameSeconds));
+        const bool fixedStep = fixedFrames || PageLockstep();
+        runtime.Frame(replaying   ? replay.FrameSeconds(i)
+                      : fixedStep ? runtime.options().frameTime
+                                  : std::clamp(real, 0.0f, kMaxFrameSeconds));
         PageQueries::AddFrameTime(std::chrono::duration<double>(Clock::now() - now).count(),
                                   renderSeconds);
         renderSeconds = 0;

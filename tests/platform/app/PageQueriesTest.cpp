@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "support/TestSupport.h"
 
 using platform::Json;
@@ -165,6 +166,11 @@ TEST_F(PageQueriesTest, FrameTimesSummariseTheMostRecentFrames) {
     EXPECT_EQ(last["frames"], 3);
     EXPECT_NEAR(last["frameMs"]["mean"].get<double>(), 9, 1e-9);
     EXPECT_EQ(AskJson("frameTimes", R"({"last": -1})")["ok"], false);
+    // And how long, in game time, the last frame was (a test paces touches by it).
+    const float was = platform::Time::unscaledDeltaTime;
+    platform::Time::unscaledDeltaTime = 1.0f / 60;
+    EXPECT_FLOAT_EQ(AskJson("frameTimes")["value"]["frameSeconds"].get<float>(), 1.0f / 60);
+    platform::Time::unscaledDeltaTime = was;
 }
 
 TEST_F(PageQueriesTest, FrameTimesKeepOnlyTheNewestWhenTheRingWraps) {
