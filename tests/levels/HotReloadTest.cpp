@@ -72,9 +72,13 @@ protected:
         const platform::Transform* wall = level ? level->transform().Find("wall0") : nullptr;
         return wall ? wall->localPosition().y : NAN;
     }
+    // The panel over the game shows `text` (its lines broken to fit).
     static bool Shown(const std::string& text) {
-        for (const platform::Gui::Command& c : platform::Gui::LastPass())
-            if (c.text.find(text) != std::string::npos) return true;
+        for (const platform::Gui::Command& c : platform::Gui::LastPass()) {
+            std::string shown = c.text;
+            std::erase(shown, '\n');
+            if (shown.find(text) != std::string::npos) return true;
+        }
         return false;
     }
 

@@ -37,6 +37,23 @@ std::string Line(const ContentProblem& p) {
     return p.ToString();
 }
 
+// Breaks `line` into pieces of at most `width` characters, after a space,
+// or after a '/' or '.' of a long path, where one is near. The pieces put
+// together again are the line.
+void Wrap(const std::string& line, size_t width, std::vector<std::string>& out) {
+    std::string_view rest = line;
+    while (rest.size() > width) {
+        size_t cut = rest.find_last_of(" /.", width - 1);
+        cut = cut == std::string_view::npos || cut < width / 2 ? width : cut + 1;
+        out.emplace_back(rest.substr(0, cut));
+        rest.remove_prefix(cut);
+    }
+    out.emplace_back(rest);
+}
+
+// The GUI has no text measure headless; DejaVu Sans averages about this
+// much of the font size per character of these lines.
+constexpr float kCharacterWidth = 0.5f;
 // Sizes on the 1080×1920 reference screen.
 constexpr float kReferenceFontSize = 30;
 constexpr float kReferenceMargin = 24;
@@ -148,14 +165,19 @@ void HotReload::OnGUI() {
     style.normal.textColor = {1, 1, 1, 1};
     style.normal.background = {0.7f, 0.05f, 0.05f, 0.9f};
     style.rounding = style.fontSize / 4.0f;
-    std::string text = "Content not reloaded: fix and save again";
-    for (const std::string& line : problems_)
-        text += "\n" + line;
     const float margin = kReferenceMargin * scale;
+    const float width = static_cast<float>(Screen::width) - 2 * margin;
+    const size_t columns = static_cast<size_t>(
+        std::max(20.0f, (width - 2 * style.padding) / (kCharacterWidth * style.fontSize)));
+    std::vector<std::string> lines{"Content not reloaded: fix and save again"};
+    for (const std::string& problem : problems_)
+        Wrap(problem, columns, lines);
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
     const float lineHeight = style.fontSize * 1.25f;
-    const float height = lineHeight * static_cast<float>(problems_.size() + 1) + 2 * style.padding;
-    Gui::Box(Rect{margin, margin, static_cast<float>(Screen::width) - 2 * margin, height}, text,
-             style);
+    const float height = lineHeight * static_cast<float>(lines.size()) + 2 * style.padding;
+    Gui::Box(Rect{margin, margin, width, height}, text, style);
 }
 
 }  // namespace platform
