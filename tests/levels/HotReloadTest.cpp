@@ -11,6 +11,7 @@
 #include <string>
 
 #include "levels/GameLevel.h"
+#include "levels/GameSettings.h"
 #include "levels/LevelsManager.h"
 #include "platform/app/HotReload.h"
 #include "platform/core/JsonRead.h"
@@ -153,6 +154,56 @@ TEST_F(HotReloadTest, ABadFileKeepsTheLevelAndShowsWhyUntilFixed) {
         EXPECT_FLOAT_EQ(WallHeight(), height);
         runtime().RunFrames(1);
         EXPECT_FALSE(Shown(c.problem));
+    }
+}
+
+// A data asset is read again into the object the game already holds.
+TEST_F(HotReloadTest, ADataAssetIsReadAgainInPlace) {
+    const std::string file = "assets/GameSettings.json";
+    const Json shipped = Json::parse(content.Read(file));
+    const auto with = [&](const char* field, const Json& value) {
+        Json j = shipped;
+        j[field] = value;
+        return j.dump(2);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string problem;  // empty: good, restarted with the new delay
+        float delay;          // what the settings hold afterwards
+    };
+    const Case cases[] = {
+        {"a new delay", with("timeAndShowWinLosePanel", 2.5), "", 2.5f},
+        // The loader's checks: the type, then each field's reading.
+        {"an unknown type", with("type", "Nope"),
+         "assets/GameSettings.json: \"Nope\" is not a known data asset type", 2.5f},
+        {"a field of the wrong type", with("timeAndShowWinLosePanel", "slow"),
+         "assets/GameSettings.json: GameSettings: timeAndShowWinLosePanel: expected a number",
+         2.5f},
+        // The asset's own Validate.
+        {"a negative delay", with("timeAndShowWinLosePanel", -1),
+         "assets/GameSettings.json: GameSettings: timeAndShowWinLosePanel: must not be negative",
+         2.5f},
+        {"fixed", with("timeAndShowWinLosePanel", 0.5), "", 0.5f},
+    };
+    HotReload* hot = Play();
+    GameSettings* settings = LevelsManager::gameSettings();
+    ASSERT_NE(settings, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int restarts = hot->restarts();
+        Save(file, c.text);
+        RunUntilHandled(hot);
+        if (c.problem.empty()) {
+            EXPECT_EQ(hot->restarts(), restarts + 1);
+            EXPECT_EQ(hot->problems(), std::vector<std::string>{});
+            ASSERT_TRUE(runtime().RunUntil(testing_support::Placed, 600));
+        } else {
+            EXPECT_EQ(hot->restarts(), restarts);
+            EXPECT_EQ(hot->problems(), std::vector<std::string>{c.problem});
+        }
+        EXPECT_EQ(LevelsManager::gameSettings(), settings);
+        EXPECT_FLOAT_EQ(settings->timeAndShowWinLosePanel, c.delay);
     }
 }
 
