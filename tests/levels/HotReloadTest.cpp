@@ -234,4 +234,33 @@ TEST_F(HotReloadSceneTest, AChangedSceneIsLoadedAgain) {
     EXPECT_EQ(HotReload::Current(), hot);
 }
 
+// The editor saves levels itself: its own saves are taken as known, and it
+// may take changes over instead of the restart.
+TEST_F(HotReloadSceneTest, AWriterCanTakeChangesOver) {
+    content.Write("scenes/Main.json", R"({"objects": [{"id": "first"}]})");
+    platform::Runtime& rt = StartRuntime("Main");
+    HotReload* hot = HotReload::Install(rt);
+    std::vector<platform::ContentChange> seen;
+    hot->onChanges.Add(hot, [&](const std::vector<platform::ContentChange>& c) {
+        seen.insert(seen.end(), c.begin(), c.end());
+    });
+    rt.RunFrames(2);
+
+    // Its own save: nothing seen, nothing restarted.
+    content.Write("scenes/Main.json", R"({"objects": [{"id": "savedByTheEditor"}]})");
+    hot->watcher().Accept("scenes/Main.json");
+    rt.RunFrames(kReloadFrames);
+    EXPECT_EQ(seen, std::vector<platform::ContentChange>{});
+    EXPECT_EQ(hot->restarts(), 0);
+
+    // Someone else's change, taken over: seen, and left to the taker.
+    hot->restartOnChange = false;
+    content.Write("scenes/Main.json", R"({"objects": [{"id": "theirs"}]})");
+    rt.RunFrames(kReloadFrames);
+    EXPECT_EQ(seen, (std::vector<platform::ContentChange>{
+                        {"scenes/Main.json", platform::ContentChange::Kind::Written}}));
+    EXPECT_EQ(hot->restarts(), 0);
+    EXPECT_TRUE(HasRoot("first"));
+}
+
 }  // namespace
