@@ -7,6 +7,7 @@
 #include "levels/GameSettings.h"
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
+#include "platform/app/HotReload.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
@@ -102,7 +103,17 @@ void LevelsManager::Reset() {
     _currentLevelID = -1;
 }
 
+void LevelsManager::RestartForNewContent() {
+    if (loading::LoaderManager* loader = s_levelLoader.get(); loader && s_isLevelLoaded) {
+        loader->LoadMainScene();
+        return;
+    }
+    platform::Scenes::Load(platform::Scenes::ActiveName(), true);
+}
+
 static platform::StaticReset s_reset{&LevelsManager::Reset};
+static const bool s_restartHook =
+    (platform::HotReload::RestartHook() = &LevelsManager::RestartForNewContent, true);
 GLOOP_REGISTER(LevelsManager, "core.level.LevelsManager");
 
 }  // namespace core::level

@@ -39,6 +39,11 @@ public:
     void Validate(platform::ValidationReport& report) override;
     void Describe(platform::Fields& f) override;
 
+    // Content changed on disk and is in place: a level being played is
+    // built again from its new files and started again, the way a retry
+    // starts it; any other scene is loaded again.
+    static void RestartForNewContent();
+
     static void Reset();
 
 private:

@@ -14,6 +14,7 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/app/FramePacer.h"
 #include "platform/app/FrameStats.h"
+#include "platform/app/HotReload.h"
 #include "platform/app/PageQueries.h"
 #include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
@@ -137,6 +138,8 @@ FrameLoopTask Run(CommandLine cli) {
     record.scene = scene;
     if (!runtime.Start(scene)) co_return 1;
     Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
+    // A replay must play the content it was recorded with.
+    if (!kBrowser && !replaying) HotReload::Install(runtime);
     FrameStats frameStats;
     if (cli.stats) {
         SceneObject* readout = runtime.world().Spawn("FrameStats");

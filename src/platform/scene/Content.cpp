@@ -257,16 +257,13 @@ bool Content::CheckPath(std::string_view path, std::string& error) {
     return true;
 }
 
-DataAsset* Content::LoadAsset(std::string_view path, std::string& error) {
-    if (auto it = assets_.find(path); it != assets_.end()) return it->second.get();
-    const Json* doc = Document(path, error);
-    if (!doc) return nullptr;
-    const std::string file(path);
-    if (!doc->is_object() || !doc->contains("type") || !(*doc)["type"].is_string()) {
+std::unique_ptr<DataAsset> Content::MakeAsset(const std::string& file, const Json& document,
+                                              std::string& error) {
+    if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
         error = "a data asset needs a \"type\"";
         return nullptr;
     }
-    const std::string type = (*doc)["type"].get<std::string>();
+    const std::string type = document["type"].get<std::string>();
     const Registry::Entry* entry = Registry::Find(type);
     if (!entry || entry->kind != Registry::Kind::DataAsset) {
         error = "\"" + type + "\" is not a known data asset type";
@@ -281,8 +278,19 @@ DataAsset* Content::LoadAsset(std::string_view path, std::string& error) {
     object.release();
     asset->assetPath_ = file;
     asset->name = fs::path(file).stem().string();
+    return std::unique_ptr<DataAsset>(asset);
+}
+
+DataAsset* Content::LoadAsset(std::string_view path, std::string& error) {
+    if (auto it = assets_.find(path); it != assets_.end()) return it->second.get();
+    const Json* doc = Document(path, error);
+    if (!doc) return nullptr;
+    const std::string file(path);
+    std::unique_ptr<DataAsset> made = MakeAsset(file, *doc, error);
+    if (!made) return nullptr;
+    DataAsset* asset = made.get();
     // Registered before its fields are read, so references may form cycles.
-    assets_.emplace(file, std::unique_ptr<DataAsset>(asset));
+    assets_.emplace(file, std::move(made));
     Fields fields = Fields::Reader(*doc, this);
     asset->Describe(fields);
     fields.CheckUnknownKeys({"type"});
@@ -290,6 +298,48 @@ DataAsset* Content::LoadAsset(std::string_view path, std::string& error) {
         Report({file, asset->name, p.field, p.message});
     if (wakeAssets_) CallGuarded(asset, "OnAwake", [asset] { asset->OnAwake(); });
     return asset;
+}
+
+std::unique_ptr<DataAsset> Content::ReadAsset(std::string_view path, const Json& document,
+                                              ValidationReport& problems, std::string& error) {
+    const std::string file(path);
+    std::unique_ptr<DataAsset> asset = MakeAsset(file, document, error);
+    if (!asset) return nullptr;
+    Fields fields = Fields::Reader(document, this);
+    asset->Describe(fields);
+    fields.CheckUnknownKeys({"type"});
+    for (const auto& p : fields.problems())
+        problems.Add({file, asset->name, p.field, p.message});
+    return asset;
+}
+
+std::shared_ptr<const Json> Content::ReadAgain(std::string_view path, std::string& error) {
+    std::shared_ptr<const Json> kept;
+    if (auto it = documents_.find(path); it != documents_.end()) {
+        kept = std::move(it->second);
+        documents_.erase(it);
+    }
+    std::shared_ptr<const Json> fresh = SharedDocument(path, error);
+    if (fresh) documents_.erase(documents_.find(path));
+    if (kept) documents_.emplace(std::string(path), std::move(kept));
+    return fresh;
+}
+
+void Content::Replace(std::string_view path, std::shared_ptr<const Json> document) {
+    if (!document) return;
+    const std::string file(path);
+    documents_.insert_or_assign(file, document);
+    if (auto it = templates_.find(path); it != templates_.end())
+        it->second->document_ = document.get();
+    if (auto it = assets_.find(path); it != assets_.end()) {
+        DataAsset* asset = it->second.get();
+        Fields fields = Fields::Reader(*document, this);
+        asset->Describe(fields);
+        fields.CheckUnknownKeys({"type"});
+        for (const auto& p : fields.problems())
+            Report({file, asset->name, p.field, p.message});
+        if (wakeAssets_) CallGuarded(asset, "OnAwake", [asset] { asset->OnAwake(); });
+    }
 }
 
 Template* Content::LoadTemplate(std::string_view path, std::string& error) {

@@ -51,6 +51,19 @@ public:
     // full, as before documents were shared (for the benchmarks' comparison).
     static void SetSharedLoading(bool on);
 
+    // Reads the file from disk again, past this Content's copy, which stays
+    // in use until Replace (the document cache still parses only what changed).
+    std::shared_ptr<const Json> ReadAgain(std::string_view path, std::string& error);
+    // Makes `document` this Content's copy of the file: a template loaded
+    // from it builds from it from now on, and a loaded data asset reads its
+    // fields from it again and is woken again. References to both stay valid.
+    void Replace(std::string_view path, std::shared_ptr<const Json> document);
+    // A data asset read from `document` as LoadAsset reads it, but owned by
+    // the caller and not woken (the content check of a changed file). Field
+    // problems go to `problems`; null with `error` set when it is no asset.
+    std::unique_ptr<DataAsset> ReadAsset(std::string_view path, const Json& document,
+                                         ValidationReport& problems, std::string& error);
+
     // Data assets and templates by content path; loaded once per run.
     DataAsset* LoadAsset(std::string_view path, std::string& error);
     template <class T>
@@ -76,6 +89,10 @@ public:
     }
 
 private:
+    // A new, empty asset of the document's type, named after the file.
+    std::unique_ptr<DataAsset> MakeAsset(const std::string& file, const Json& document,
+                                         std::string& error);
+
     std::filesystem::path root_;
     std::filesystem::path canonicalRoot_;  // where links inside content/ must stay
     bool wakeAssets_;

@@ -18,6 +18,7 @@ public:
     const Json& document() const { return *document_; }
 
 private:
+    friend class Content;  // points it at a reloaded document
     std::string path_;
     const Json* document_;  // owned by the content cache
 };

@@ -32,15 +32,18 @@ bool Under(const std::string& file, std::string_view folder) {
     return file.starts_with(folder);
 }
 
-void CheckTree(Content& content, World& world, const std::string& file, ValidationReport& report) {
-    std::string error;
-    const Json* doc = content.Document(file, error);
-    if (!doc) {
-        report.Add({file, "", "", error});
-        return;
-    }
+bool IsAsset(const std::string& file) {
+    return Under(file, "assets/") || Under(file, "resources/") || Under(file, "materials/");
+}
+
+bool IsTree(const std::string& file) {
+    return Under(file, "templates/") || Under(file, "scenes/");
+}
+
+void CheckTree(Content& content, World& world, const std::string& file, const Json& doc,
+               ValidationReport& report) {
     SceneBuilder builder(content, world, file, 0, report);
-    std::vector<SceneObject*> roots = builder.Build(*doc);
+    std::vector<SceneObject*> roots = builder.Build(doc);
     if (Under(file, "templates/") && roots.size() != 1)
         report.Add(
             {file, "", "objects",
@@ -56,6 +59,13 @@ void CheckTree(Content& content, World& world, const std::string& file, Validati
         world.DestroyImmediate(r);
 }
 
+void CheckAsset(DataAsset& asset, const std::string& file, ValidationReport& report) {
+    ValidationReport local;
+    local.SetContext(file, asset.name);
+    asset.Validate(local);
+    report.Append(local);
+}
+
 }  // namespace
 
 bool AddTreeCheck(TreeCheck check) {
@@ -68,18 +78,19 @@ ValidationReport ValidateContent(Content& content, World& world) {
     for (const std::string& file : ContentFiles(content.root())) {
         if (file == "project.json") continue;  // read when the content was opened
         std::string error;
-        if (Under(file, "assets/") || Under(file, "resources/") || Under(file, "materials/")) {
+        if (IsAsset(file)) {
             DataAsset* asset = content.LoadAsset(file, error);
             if (!asset) {
                 report.Add({file, "", "", error});
                 continue;
             }
-            ValidationReport local;
-            local.SetContext(file, asset->name);
-            asset->Validate(local);
-            report.Append(local);
-        } else if (Under(file, "templates/") || Under(file, "scenes/")) {
-            CheckTree(content, world, file, report);
+            CheckAsset(*asset, file, report);
+        } else if (IsTree(file)) {
+            const Json* doc = content.Document(file, error);
+            if (!doc)
+                report.Add({file, "", "", error});
+            else
+                CheckTree(content, world, file, *doc, report);
         } else if (!content.Document(file, error)) {
             report.Add({file, "", "", error});
         }
@@ -89,6 +100,22 @@ ValidationReport ValidateContent(Content& content, World& world) {
     all.Append(content.problems());
     all.Append(report);
     return all;
+}
+
+ValidationReport ValidateDocument(Content& content, World& world, const std::string& file,
+                                  const Json& document) {
+    ValidationReport report;
+    if (IsAsset(file)) {
+        std::string error;
+        std::unique_ptr<DataAsset> asset = content.ReadAsset(file, document, report, error);
+        if (!asset)
+            report.Add({file, "", "", error});
+        else
+            CheckAsset(*asset, file, report);
+    } else if (IsTree(file)) {
+        CheckTree(content, world, file, document, report);
+    }
+    return report;
 }
 
 }  // namespace platform

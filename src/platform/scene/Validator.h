@@ -2,6 +2,7 @@
 // The content check behind `gloop validate`: loads every content file,
 // resolves every reference and runs each Validate.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -14,6 +15,13 @@ class SceneBuilder;
 
 // `content` must have been opened with wakeAssets = false.
 ValidationReport ValidateContent(Content& content, World& world);
+
+// One file checked as ValidateContent checks it, from `document` (a fresh
+// read of it) in place of the content's own copy, which stays untouched: the
+// check of a file changed while the game runs. Also works on a content
+// opened with wakeAssets = true; nothing built for the check is woken.
+ValidationReport ValidateDocument(Content& content, World& world, const std::string& file,
+                                  const Json& document);
 
 // A rule over one whole template or scene, run after every object of it has
 // been built and checked on its own: for what ties objects of one file

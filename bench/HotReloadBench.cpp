@@ -1,0 +1,96 @@
+// Hot reload, headless: one look at the shipped content folder's stamps
+// (paid every poll interval while the game runs), and a level file's change
+// on disk to the first frame of the level built again from it.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "levels/GameLevel.h"
+#include "levels/LevelsManager.h"
+#include "platform/app/HotReload.h"
+#include "platform/app/Runtime.h"
+#include "platform/core/JsonRead.h"
+#include "platform/core/Log.h"
+#include "platform/core/StaticState.h"
+#include "platform/scene/ContentWatcher.h"
+
+using namespace platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_ContentPoll(benchmark::State& state) {
+    ContentWatcher watcher(GLOOP_BENCH_CONTENT_DIR);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(watcher.Poll());
+    state.counters["files"] = static_cast<double>(watcher.fileCount());
+}
+BENCHMARK(BM_ContentPoll)->Unit(benchmark::kMicrosecond);
+
+// A copy of the shipped content, played from a fresh save (level 1).
+struct CopiedGame {
+    fs::path dir = fs::temp_directory_path() / ("gloop-reload-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<Runtime> runtime;
+    HotReload* hot = nullptr;
+
+    CopiedGame() {
+        StaticState::ResetAll();
+        Log::SetEcho(false);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::copy(GLOOP_BENCH_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+        runtime = std::make_unique<Runtime>(
+            Runtime::Options{dir / "content", dir / "data", 1, 1.0f / 60, false});
+        bench::StartPlaying(*runtime, 60);
+        hot = HotReload::Install(*runtime);
+        // The watcher looks only when the benchmark says so.
+        hot->restartOnChange = false;
+    }
+    ~CopiedGame() {
+        runtime.reset();
+        fs::remove_all(dir);
+    }
+};
+
+void BM_LevelReload(benchmark::State& state) {
+    CopiedGame game;
+    const fs::path file = game.dir / "content/templates/levels/Level01.json";
+    std::ifstream in(file);
+    Json level = Json::parse(in);
+    int frames = 0;
+    for (auto _ : state) {
+        // A wall moved by a little, saved by rename as an editor saves.
+        for (Json& o : level["objects"])
+            if (o["id"] == "wall0")
+                o["position"][0] = o["position"][0].get<float>() == 0 ? 0.25 : 0;
+        std::ofstream(file.string() + ".tmp") << level.dump(1);
+        fs::rename(file.string() + ".tmp", file);
+        const int before = core::level::LevelsManager::currentLevel()->GetInstanceID();
+        game.hot->Apply(game.hot->watcher().Poll());
+        // Frames until the level built from the new file is in the world.
+        do {
+            game.runtime->Frame();
+            ++frames;
+        } while (!core::level::LevelsManager::currentLevel() ||
+                 core::level::LevelsManager::currentLevel()->GetInstanceID() == before);
+        state.PauseTiming();
+        // The old level slides away before the next change.
+        game.runtime->RunFrames(120);
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    // The poll's share, on top of the measured reload: a change waits for
+    // the next look, half an interval on average and a whole one at worst.
+    state.counters["poll_wait_mean_ms"] = HotReload::kPollSeconds * 1000 / 2;
+    state.counters["poll_wait_max_ms"] = HotReload::kPollSeconds * 1000;
+}
+BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond);
+
+}  // namespace
