@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -162,6 +167,34 @@ TEST(ContentFormatTest, AFileIsReadInItsOwnKeyOrder) {
     EXPECT_FALSE(platform::ReadContentFile(dir.path() / "bad.json", error).has_value());
     EXPECT_EQ(error.rfind((dir.path() / "bad.json").string() + ": line 2, column 8: ", 0), 0u)
         << error;
+}
+
+}  // namespace
+
+namespace {
+
+// What the editor's save and `gloop fmt` write is what ships: loading any
+// shipped file and saving it again leaves its bytes as they are.
+TEST(ContentFormatTest, EveryShippedFileIsInTheContentLayout) {
+    namespace fs = std::filesystem;
+    const fs::path root = GLOOP_TEST_CONTENT_DIR;
+    std::vector<std::string> seen;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".json" || !entry.is_regular_file()) continue;
+        const std::string name = entry.path().lexically_relative(root).generic_string();
+        SCOPED_TRACE(name);
+        seen.push_back(name);
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::string error;
+        const std::optional<OrderedJson> doc = platform::ParseContent(bytes, name, error);
+        ASSERT_TRUE(doc.has_value()) << error;
+        EXPECT_EQ(FormatContent(*doc), bytes) << "run `gloop fmt`";
+    }
+    // The walk found the content, not an empty folder.
+    for (const char* shipped : {"project.json", "templates/levels/Level01.json",
+                                "assets/LoaderManager.json", "solutions/Level01.json"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), shipped), seen.end()) << shipped;
 }
 
 }  // namespace
