@@ -1,6 +1,6 @@
 // gloop: plays the game, checks its content (`gloop validate`), plays every
-// level's solution (`gloop verify-levels`) or reads the analytics files back
-// (`gloop report`).
+// level's solution (`gloop verify-levels`), reads the analytics files back
+// (`gloop report`) or lays the content files out (`gloop fmt`).
 
 #include <iostream>
 #include <string>
@@ -9,6 +9,7 @@
 #include "apps/AppsIntegration.h"
 #include "levels/VerifyLevels.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/FormatCommand.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataDirectory.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     if (exit) return exitCode;
     Log::SetRunInfo(DescribeArguments(argc, argv));
     if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
+    if (cli.command == CommandLine::Command::Format)
+        return RunFormat(cli.contentDir, cli.check, std::cout, std::cerr);
     if (cli.command == CommandLine::Command::Report)
         return apps::RunReport(cli.dataDir.empty() ? DataDirectory::Path() : cli.dataDir,
                                cli.reportHtml, std::cout, std::cerr);
