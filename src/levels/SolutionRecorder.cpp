@@ -1,10 +1,7 @@
 #include "levels/SolutionRecorder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
@@ -14,13 +11,15 @@
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/ContentFormat.h"
+#include "platform/storage/JsonFile.h"
 #include "player/BallMover.h"
 #include "player/GameCore.h"
 #include "player/ManipulatorHand.h"
 
+using platform::OrderedJson;
 using platform::Vector2;
 using platform::Vector3;
-using OrderedJson = nlohmann::ordered_json;
 
 namespace {
 
@@ -89,50 +88,6 @@ float FromSegment(const Vector2& p, const Vector2& a, const Vector2& b) {
     const float length2 = glm::dot(ab, ab);
     const float t = length2 > 0 ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
     return glm::distance(p, a + t * ab);
-}
-
-// The shared content style (2-space indent, number arrays on one line, a
-// final newline), written here until the one formatter is merged in.
-void Write(const OrderedJson& j, int indent, std::string& out) {
-    const std::string pad(static_cast<size_t>(indent + 2), ' ');
-    const std::string close(static_cast<size_t>(indent), ' ');
-    if (j.is_object()) {
-        if (j.empty()) return void(out += "{}");
-        out += "{\n";
-        size_t i = 0;
-        for (auto it = j.begin(); it != j.end(); ++it, ++i) {
-            out += pad + OrderedJson(it.key()).dump() + ": ";
-            Write(it.value(), indent + 2, out);
-            out += i + 1 < j.size() ? ",\n" : "\n";
-        }
-        out += close + "}";
-    } else if (j.is_array()) {
-        const bool flat = std::all_of(j.begin(), j.end(), [](const OrderedJson& e) {
-            return e.is_number() || e.is_boolean() || e.is_null();
-        });
-        if (flat) {
-            out += "[";
-            for (size_t i = 0; i < j.size(); ++i)
-                out += (i ? ", " : "") + j[i].dump();
-            out += "]";
-            return;
-        }
-        out += "[\n";
-        for (size_t i = 0; i < j.size(); ++i) {
-            out += pad;
-            Write(j[i], indent + 2, out);
-            out += i + 1 < j.size() ? ",\n" : "\n";
-        }
-        out += close + "]";
-    } else {
-        out += j.dump();
-    }
-}
-
-std::string FormatContent(const OrderedJson& document) {
-    std::string out;
-    Write(document, 0, out);
-    return out + "\n";
 }
 
 }  // namespace
@@ -320,33 +275,9 @@ OrderedJson SolutionRecorder::Document() const {
 }
 
 bool SolutionRecorder::Save(const std::filesystem::path& path, std::string& error) const {
-    namespace fs = std::filesystem;
-    const std::string text = FormatContent(Document());
-    const auto fail = [&](const std::string& why) {
-        error = "cannot write the solution " + path.string() + ": " + why;
-        return false;
-    };
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) return fail(ec.message());
-    // Written beside it and renamed over it: a failed save leaves the old one whole.
-    fs::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return fail(std::strerror(errno));
-        out << text;
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            return fail("the write failed");
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return fail(ec.message());
-    }
-    return true;
+    // Written whole or not at all: a failed save leaves the old solution as it was.
+    if (platform::JsonFile::WriteTextAtomic(path, platform::FormatContent(Document()))) return true;
+    error = "the solution could not be written to " + path.string() +
+            " (the file there is unchanged; the log says why)";
+    return false;
 }

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/JsonRead.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -82,7 +81,7 @@ public:
     bool finished() const { return finished_; }
     // {"steps": [...]}: every step recorded so far. A press still held is not
     // in it yet, nor the wait since the last step.
-    nlohmann::ordered_json Document() const;
+    platform::OrderedJson Document() const;
     // Writes Document() to `path` as formatted content (replacing the file
     // whole, creating folders); false with `error` saying why.
     bool Save(const std::filesystem::path& path, std::string& error) const;
@@ -105,11 +104,11 @@ private:
     // by the rounded amount, so rounding never adds up over a play.
     void EmitWait(double until);
     // A wait for an event that came `took` seconds after the clock.
-    void EmitEventWait(nlohmann::ordered_json step, double took, bool alwaysTimeout);
+    void EmitEventWait(platform::OrderedJson step, double took, bool alwaysTimeout);
     void End(const Frame& frame);
 
     Tuning tuning_;
-    nlohmann::ordered_json steps_ = nlohmann::ordered_json::array();
+    platform::OrderedJson steps_ = platform::OrderedJson::array();
     bool started_ = false;
     bool finished_ = false;
     // Where a replay of the steps so far would be in time: the next step

@@ -118,7 +118,7 @@ void Check(const Case& c) {
     SolutionRecorder recorder;
     for (const Frame& f : play.frames())
         recorder.Observe(f);
-    const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(c.steps);
+    const platform::OrderedJson expected = platform::OrderedJson::parse(c.steps);
     EXPECT_EQ(recorder.Document()["steps"].dump(), expected.dump());
 }
 
@@ -437,7 +437,7 @@ protected:
     // The recorded steps by kind: "press 3", "drag", "wait", "release", "stuck 3", "won".
     std::vector<std::string> Kinds() const {
         std::vector<std::string> kinds;
-        const nlohmann::ordered_json document = recorder.Document();
+        const platform::OrderedJson document = recorder.Document();
         for (const auto& step : document["steps"]) {
             if (step.contains("press"))
                 kinds.push_back("press " + step["press"].dump());
@@ -481,7 +481,7 @@ TEST_F(RecordedPlayTest, AScriptedWinIsRecordedAndItsStepsReplayToTheSameWin) {
     // The drags go where the pointer went: the corner, then each target.
     const Vector2 targets[] = {{-1.0f, -2.2f}, {-2.15f, -2.0f}, {-2.15f, -1.6f}, {-2.15f, -1.2f}};
     size_t n = 0;
-    const nlohmann::ordered_json document = recorder.Document();
+    const platform::OrderedJson document = recorder.Document();
     for (const auto& step : document["steps"]) {
         if (!step.contains("drag") || n >= std::size(targets)) continue;
         EXPECT_NEAR(step["drag"][0].get<double>(), targets[n].x, 0.015) << step.dump();
@@ -583,11 +583,15 @@ TEST(SolutionRecorderSaveTest, SavesFormattedContentAndSaysWhyWhenItCannot) {
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(steps.size(), 4u);
 
-    // A folder where the file should go: the old one stays, the error names the path.
+    // A folder where the file should go: it stays, the error names the path
+    // and the log says what failed.
     dir.Write("blocked/Fixture.json/keep", "");
+    platform::Log::Capture log;
     EXPECT_FALSE(recorder.Save(dir.path() / "blocked/Fixture.json", error));
     EXPECT_NE(error.find("blocked/Fixture.json"), std::string::npos) << error;
     EXPECT_TRUE(dir.Exists("blocked/Fixture.json/keep"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("blocked/Fixture.json"), std::string::npos) << log.Errors()[0];
 }
 
 }  // namespace
