@@ -82,8 +82,9 @@ public:
     // {"steps": [...]}: every step recorded so far. A press still held is not
     // in it yet, nor the wait since the last step.
     platform::OrderedJson Document() const;
-    // Writes Document() to `path` as formatted content (replacing the file
-    // whole, creating folders); false with `error` saying why.
+    // Writes Document() to `path` in the content layout, atomically (creating
+    // folders); false with `error` naming the file, whose old text is kept,
+    // and an error line in the log saying what failed.
     bool Save(const std::filesystem::path& path, std::string& error) const;
 
 private:
