@@ -32,15 +32,10 @@ bool Under(const std::string& file, std::string_view folder) {
     return file.starts_with(folder);
 }
 
-void CheckTree(Content& content, World& world, const std::string& file, ValidationReport& report) {
-    std::string error;
-    const Json* doc = content.Document(file, error);
-    if (!doc) {
-        report.Add({file, "", "", error});
-        return;
-    }
+void CheckDocument(Content& content, World& world, const std::string& file, const Json& doc,
+                   ValidationReport& report) {
     SceneBuilder builder(content, world, file, 0, report);
-    std::vector<SceneObject*> roots = builder.Build(*doc);
+    std::vector<SceneObject*> roots = builder.Build(doc);
     if (Under(file, "templates/") && roots.size() != 1)
         report.Add(
             {file, "", "objects",
@@ -56,11 +51,27 @@ void CheckTree(Content& content, World& world, const std::string& file, Validati
         world.DestroyImmediate(r);
 }
 
+void CheckTree(Content& content, World& world, const std::string& file, ValidationReport& report) {
+    std::string error;
+    const Json* doc = content.Document(file, error);
+    if (!doc) {
+        report.Add({file, "", "", error});
+        return;
+    }
+    CheckDocument(content, world, file, *doc, report);
+}
+
 }  // namespace
 
 bool AddTreeCheck(TreeCheck check) {
     if (check) TreeChecks().push_back(check);
     return true;
+}
+
+ValidationReport ValidateDocument(Content& content, World& world, const std::string& file, const Json& document) {
+    ValidationReport report;
+    CheckDocument(content, world, file, document, report);
+    return report;
 }
 
 ValidationReport ValidateContent(Content& content, World& world) {
