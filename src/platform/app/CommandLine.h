@@ -1,7 +1,8 @@
 #pragma once
 // The command line: `gloop [options]` plays, `gloop validate` checks content,
 // `gloop verify-levels` plays every level's solution, `gloop report` tells
-// what the analytics files say per level. Each command takes the
+// what the analytics files say per level, `gloop edit [LEVEL]` opens the
+// level editor. Each command takes the
 // options that apply to it, before or after its name, in any order.
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 namespace platform {
 
 struct CommandLine {
-    enum class Command { Play, Validate, VerifyLevels, Report };
+    enum class Command { Play, Validate, VerifyLevels, Report, Edit };
     Command command = Command::Play;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
@@ -41,6 +42,8 @@ struct CommandLine {
     // soft silhouettes while frames are slow), "msaa2", "msaa4", "edges",
     // "soft" or "off", the others kept whatever the frame rate.
     std::string smoothing = "auto";
+    // edit: the catalogue level to open ("Level05"); empty: a new level.
+    std::string editLevel;
     // report: also write the report as an HTML page here.
     std::filesystem::path reportHtml;
 
