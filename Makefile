@@ -20,6 +20,7 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	./$(BUILD)/gloop fmt --check
 
 bench: build
 	./$(BUILD)/gloop_bench

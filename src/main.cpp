@@ -1,6 +1,7 @@
 // gloop: plays the game, checks its content (`gloop validate`), plays every
 // level's solution (`gloop verify-levels`), reads the analytics files back
-// (`gloop report`) or edits a level (`gloop edit`).
+// (`gloop report`), lays the content files out (`gloop fmt`) or edits a level
+// (`gloop edit`).
 
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "editor/EditorApp.h"
 #include "levels/VerifyLevels.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/FormatCommand.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataDirectory.h"
 
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     if (exit) return exitCode;
     Log::SetRunInfo(DescribeArguments(argc, argv));
     if (cli.command == CommandLine::Command::Validate) return RunValidate(cli.contentDir);
+    if (cli.command == CommandLine::Command::Format)
+        return RunFormat(cli.contentDir, cli.check, std::cout, std::cerr);
     if (cli.command == CommandLine::Command::Report)
         return apps::RunReport(cli.dataDir.empty() ? DataDirectory::Path() : cli.dataDir,
                                cli.reportHtml, std::cout, std::cerr);

@@ -49,13 +49,14 @@ bool ReadCount(const std::string& text, T max, T& value) {
 }
 
 // The commands, as bits of what an option applies to.
-enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8, kEdit = 16 };
+enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8, kFormat = 16, kEdit = 32 };
 
 struct Values {
     std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
         recordAudio, html, window, smoothing, editLevel;
     bool headless = false;
     bool stats = false;
+    bool check = false;
 };
 
 // One option: what it reads, its help, and the commands it applies to. Every
@@ -73,7 +74,7 @@ struct OptionDef {
 };
 
 const OptionDef kOptions[] = {
-    {"--content", "DIR", &Values::content, kPlay | kValidate | kVerify | kEdit,
+    {"--content", "DIR", &Values::content, kPlay | kValidate | kVerify | kFormat | kEdit,
      "Content folder (default: the one built in)"},
     {"--data-dir", "DIR", &Values::data, kPlay | kVerify | kReport | kEdit,
      "Where saves and the log go (default: $GLOOP_DATA_DIR, $XDG_DATA_HOME/gloop, "
@@ -112,6 +113,9 @@ const OptionDef kOptions[] = {
     {"--stats", nullptr, nullptr, kPlay,
      "Show the frame rate and frame times on screen, and log them at the end", nullptr, nullptr,
      &Values::stats},
+    {"--check", nullptr, nullptr, kFormat,
+     "Write nothing: name each file that would change and exit 1 if any would", nullptr, nullptr,
+     &Values::check},
 };
 
 std::string CommandName(unsigned command) {
@@ -122,6 +126,8 @@ std::string CommandName(unsigned command) {
             return "`gloop verify-levels`";
         case kReport:
             return "`gloop report`";
+        case kFormat:
+            return "`gloop fmt`";
         case kEdit:
             return "`gloop edit`";
         default:
@@ -132,7 +138,7 @@ std::string CommandName(unsigned command) {
 // "`gloop` and `gloop verify-levels`", "`gloop`, `gloop verify-levels` and `gloop report`"
 std::string CommandNames(unsigned commands) {
     std::vector<std::string> names;
-    for (unsigned c : {kPlay, kValidate, kVerify, kReport, kEdit})
+    for (unsigned c : {kPlay, kValidate, kVerify, kReport, kFormat, kEdit})
         if (commands & c) names.push_back(CommandName(c));
     std::string out;
     for (size_t i = 0; i < names.size(); ++i)
@@ -175,11 +181,14 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     CLI::App* report = app.add_subcommand(
         "report",
         "Print per level what the analytics files tell: starts, wins, losses, skips, ads");
+    CLI::App* format = app.add_subcommand(
+        "fmt", "Lay every content file out in the content layout, rewriting those that differ");
     CLI::App* edit = app.add_subcommand(
         "edit", "Open a level in the editor (a catalogue name like Level05; none: a new level)");
     edit->add_option("LEVEL", v.editLevel, "The level to open")->type_name("LEVEL");
     const std::pair<CLI::App*, unsigned> commands[] = {
-        {&app, kPlay}, {validate, kValidate}, {verify, kVerify}, {report, kReport}, {edit, kEdit}};
+        {&app, kPlay},     {validate, kValidate}, {verify, kVerify},
+        {report, kReport}, {format, kFormat},     {edit, kEdit}};
     // The same option on several commands binds the same value: it may stand
     // before or after the subcommand's name.
     for (const auto& [command, bit] : commands) {
@@ -207,6 +216,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     const unsigned command = validate->parsed() ? kValidate
                              : verify->parsed() ? kVerify
                              : report->parsed() ? kReport
+                             : format->parsed() ? kFormat
                              : edit->parsed()   ? kEdit
                                                 : kPlay;
     for (const auto& [given, bit] : commands) {
@@ -219,6 +229,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     cli.command = command == kValidate ? Command::Validate
                   : command == kVerify ? Command::VerifyLevels
                   : command == kReport ? Command::Report
+                  : command == kFormat ? Command::Format
                   : command == kEdit   ? Command::Edit
                                        : Command::Play;
 
@@ -248,6 +259,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
         return fail("--data-dir " + cli.dataDir.string() + " is a file, not a folder");
     cli.headless = v.headless;
     cli.stats = v.stats;
+    cli.check = v.check;
     if (given("--window")) {
         const size_t x = v.window.find_first_of("xX");
         if (x == std::string::npos ||

@@ -1,8 +1,9 @@
 #pragma once
 // The command line: `gloop [options]` plays, `gloop validate` checks content,
 // `gloop verify-levels` plays every level's solution, `gloop report` tells
-// what the analytics files say per level, `gloop edit [LEVEL]` opens the
-// level editor. Each command takes the
+// what the analytics files say per level, `gloop fmt` lays content files out
+// in the one content layout, `gloop edit [LEVEL]` opens the level editor.
+// Each command takes the
 // options that apply to it, before or after its name, in any order.
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace platform {
 
 struct CommandLine {
-    enum class Command { Play, Validate, VerifyLevels, Report, Edit };
+    enum class Command { Play, Validate, VerifyLevels, Report, Format, Edit };
     Command command = Command::Play;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
@@ -46,6 +47,8 @@ struct CommandLine {
     std::string editLevel;
     // report: also write the report as an HTML page here.
     std::filesystem::path reportHtml;
+    // fmt: only say which files would change, writing nothing.
+    bool check = false;
 
     // Parses argv; on --help or a bad command line (an unknown option, one
     // that does not apply to the command, a number out of range, a content

@@ -15,6 +15,10 @@
 namespace platform {
 
 using Json = nlohmann::json;
+// A document that keeps its keys in the order the text has them: for the
+// tools that write content back (the formatter, the editor), so that a saved
+// file differs from the old one only where values changed.
+using OrderedJson = nlohmann::ordered_json;
 
 // Deeper documents are refused: the library writes them out recursively, so a
 // file nested 100,000 deep would overflow the stack at the next save.
@@ -25,6 +29,20 @@ constexpr int kJsonMaxDepth = 256;
 // nesting deeper than `maxDepth`.
 std::optional<Json> ParseJson(std::string_view text, std::string& error,
                               int maxDepth = kJsonMaxDepth);
+
+// Why a text was refused, and where: `reason` without the library's prefix
+// ("syntax error while parsing value - invalid literal; last read: 'x'"),
+// `offset` the byte it points at, or npos when it points nowhere in
+// particular (a number beyond a double's range).
+struct JsonFailure {
+    std::string reason;
+    size_t offset = std::string_view::npos;
+};
+
+// ParseJson's refusals, keys kept in document order; on refusal `failure`
+// says why and where.
+std::optional<OrderedJson> ParseOrderedJson(std::string_view text, JsonFailure& failure,
+                                            int maxDepth = kJsonMaxDepth);
 
 namespace detail {
 std::string OutOfRange(const Json& j, const std::string& low, const std::string& high);

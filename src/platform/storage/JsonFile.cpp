@@ -1,6 +1,7 @@
 #include "platform/storage/JsonFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,15 +113,6 @@ JsonFile::ReadResult JsonFile::Read(const fs::path& path, std::uintmax_t maxByte
 }
 
 bool JsonFile::WriteAtomic(const fs::path& path, const nlohmann::json& json) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        Log::Error("Could not write {}: cannot create the folder {}: {}", path.string(),
-                   folder.string(), ec.message());
-        return false;
-    }
-
     // Text that cannot be encoded (invalid UTF-8) is a failed save, not a crash.
     std::string bytes;
     try {
@@ -129,6 +121,21 @@ bool JsonFile::WriteAtomic(const fs::path& path, const nlohmann::json& json) {
         Log::Error("Could not write {}: {}", path.string(), e.what());
         return false;
     }
+    return WriteTextAtomic(path, bytes);
+}
+
+bool JsonFile::WriteTextAtomic(const fs::path& path, const std::string& bytes) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Log::Error("Could not write {}: cannot create the folder {}: {}", path.string(),
+                   folder.string(), ec.message());
+        return false;
+    }
+    // mkostemp makes the file private; one replaced keeps what it allowed.
+    const fs::file_status old = fs::status(path, ec);
+    const bool replacing = !ec && fs::is_regular_file(old);
 
     std::string temp = (folder / (path.filename().string() + ".tmp.XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -143,7 +150,9 @@ bool JsonFile::WriteAtomic(const fs::path& path, const nlohmann::json& json) {
         step = what;
         error = errno;
     };
-    if (!WriteAll(fd, bytes)) {
+    if (replacing && ::fchmod(fd, static_cast<mode_t>(old.permissions())) != 0) {
+        fail("keeping the permissions");
+    } else if (!WriteAll(fd, bytes)) {
         fail("write");
     } else if (::fsync(fd) != 0) {
         fail("sync");

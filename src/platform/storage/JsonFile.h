@@ -39,6 +39,9 @@ class JsonFile {
     // old file is untouched, an error line is logged and false is returned.
     // Every write that landed is handed to StorageSync::Persist.
     static bool WriteAtomic(const std::filesystem::path& path, const nlohmann::json& json);
+    // The same for text already laid out (content files keep their own
+    // layout). A file replaced keeps its permissions.
+    static bool WriteTextAtomic(const std::filesystem::path& path, const std::string& bytes);
 
     // Renames `path` to "<name>.damaged", or ".damaged.1", ".damaged.2", ...
     // when older ones exist (they are never overwritten). Returns the new path,

@@ -379,3 +379,51 @@ TEST(CommandLineTest, SmoothingWays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTest, FormatTakesTheContentFolderAndCheck) {
+    using Command = CommandLine::Command;
+    struct Case {
+        std::vector<std::string> args;
+        std::string refusal;  // empty: accepted
+        bool check = false;
+    };
+    const Case cases[] = {
+        // On either side of the name, in any order.
+        {{"fmt"}, ""},
+        {{"fmt", "--check"}, "", true},
+        {{"--check", "fmt"}, "", true},
+        {{"fmt", "--content", kContent, "--check"}, "", true},
+        {{"--content", kContent, "fmt"}, ""},
+        // --check is fmt's alone; fmt reads content and nothing else.
+        {{"--check"}, "--check is not an option of `gloop`, only of `gloop fmt`"},
+        {{"validate", "--check"},
+         "--check is not an option of `gloop validate`, only of `gloop fmt`"},
+        {{"fmt", "--data-dir", "saves"},
+         "--data-dir is not an option of `gloop fmt`, only of `gloop`, `gloop verify-levels` and "
+         "`gloop report`"},
+        {{"fmt", "--content", "/nonexistent"}, "no content folder at /nonexistent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Label(c.args));
+        const Parsed p = Parse(c.args);
+        if (c.refusal.empty()) {
+            ASSERT_FALSE(p.exit) << p.err;
+            EXPECT_EQ(p.cli.command, Command::Format);
+            EXPECT_EQ(p.cli.check, c.check);
+            EXPECT_EQ(p.cli.contentDir.string(), kContent);
+        } else {
+            EXPECT_TRUE(p.exit);
+            EXPECT_EQ(p.code, 2);
+            EXPECT_EQ(p.err, "gloop: " + c.refusal + "\n");
+        }
+    }
+    // Its help lists its own options only.
+    const Parsed help = Parse({"fmt", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--check"), std::string::npos);
+    EXPECT_EQ(help.out.find("--seed"), std::string::npos);
+}
+
+}  // namespace

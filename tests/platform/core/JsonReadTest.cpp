@@ -47,6 +47,10 @@ TEST(JsonReadTest, ParseRefusesWhatCannotBeReadOrWrittenBack) {
             EXPECT_FALSE(doc.has_value());
             EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
         }
+        // The entry that keeps key order refuses the same texts.
+        platform::JsonFailure failure;
+        EXPECT_EQ(platform::ParseOrderedJson(c.text, failure).has_value(), doc.has_value())
+            << failure.reason;
     }
 }
 

@@ -126,6 +126,24 @@ TEST_F(JsonFileTest, TextThatCannotBeEncodedFailsTheWriteAndKeepsTheOldFile) {
     EXPECT_EQ(FileNames(dir()), std::set<std::string>{"save.json"});
 }
 
+TEST_F(JsonFileTest, TextIsWrittenAsGivenAndAReplacedFileKeepsItsPermissions) {
+    const fs::path file = dir() / "level.json";
+    // A new file is the writer's own, as saves are.
+    ASSERT_TRUE(JsonFile::WriteTextAtomic(file, "{\n  \"a\": [1, 2]\n}\n"));
+    EXPECT_EQ(ReadBytes(file), "{\n  \"a\": [1, 2]\n}\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A file someone else made readable (content in a checkout) stays so.
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file, shared);
+    ASSERT_TRUE(JsonFile::WriteTextAtomic(file, "[]\n"));
+    EXPECT_EQ(ReadBytes(file), "[]\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, shared);
+    EXPECT_EQ(FileNames(dir()), std::set<std::string>{"level.json"});
+}
+
 TEST_F(JsonFileTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const fs::path file = dir() / "save.json";
