@@ -1,0 +1,132 @@
+#pragma once
+// Writes down a level as it is played, in the terms SolutionPlayer plays:
+// presses that pick a ball, the held pointer's path in the z = 0 plane as
+// drags and holds, releases, and the waits between them (for the released
+// ball to stick, or for seconds), ending with the win or the loss. The
+// editor's play-test attaches it; Save writes content/solutions/<level>.json.
+//
+// The recorder only watches: the frame's pointer comes from whatever source
+// the runtime has (the window, a script), and what the game did with it is
+// read from the player after the frame.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+class Runtime;
+}
+
+class SolutionRecorder {
+public:
+    // What the game is dragging: a player's ball by its index in the player's
+    // balls, or the ball of the level's manipulator hand by the hand's index
+    // (hierarchy order), as SolutionPlayer numbers them.
+    struct Grip {
+        enum class Kind { None, Ball, Hand };
+        Kind kind = Kind::None;
+        int index = 0;
+        bool operator==(const Grip&) const = default;
+    };
+
+    // One frame as the recorder sees it: the pointer the frame was fed, and
+    // what the game showed at the end of that frame.
+    struct Frame {
+        double time = 0;  // game seconds
+        bool held = false;
+        platform::Vector2 point{0};  // where the pointer's ray meets z = 0
+        Grip grip;
+        std::vector<bool> stuck;  // each player ball stuck to a wall
+        bool won = false;
+        bool lost = false;
+    };
+
+    // How the held pointer's path is cut into steps.
+    struct Tuning {
+        // A path that strays this far (world units) from a straight line gets a drag point there.
+        float tolerance = 0.03f;
+        // The longest drag; longer straight moves are cut, so their pace stays close.
+        float longestDrag = 0.5f;
+        // The pointer staying within this radius for at least holdSeconds is a hold (a wait).
+        float holdRadius = 0.02f;
+        float holdSeconds = 0.15f;
+        // A wait for a stuck ball, the win or the loss allows the time it took
+        // plus this; never less than SolutionPlayer's default.
+        float margin = 2;
+    };
+
+    SolutionRecorder() = default;
+    explicit SolutionRecorder(Tuning tuning) : tuning_(tuning) {}
+    ~SolutionRecorder();
+    SolutionRecorder(const SolutionRecorder&) = delete;
+    SolutionRecorder& operator=(const SolutionRecorder&) = delete;
+
+    // Watches every frame of the runtime from the next one on. Attach after
+    // the pointer source (it wraps the runtime's input hook) and detach
+    // before it; the source it wrapped is put back by Detach or the destructor.
+    void Attach(platform::Runtime& runtime);
+    // The last frame seen is taken in first.
+    void Detach();
+    bool attached() const { return runtime_ != nullptr; }
+
+    // Takes in one frame; frames come in time order. Attach calls this from
+    // the running game; tests may feed frames directly.
+    void Observe(const Frame& frame);
+
+    // The win or the loss has been recorded; later frames are ignored.
+    bool finished() const { return finished_; }
+    // {"steps": [...]}: every step recorded so far. A press still held is not
+    // in it yet, nor the wait since the last step.
+    nlohmann::ordered_json Document() const;
+    // Writes Document() to `path` as formatted content (replacing the file
+    // whole, creating folders); false with `error` saying why.
+    bool Save(const std::filesystem::path& path, std::string& error) const;
+
+private:
+    struct Sample {
+        double time;
+        platform::Vector2 point;
+    };
+
+    void Poll();
+    void Press(const Frame& frame);
+    void Release(double time);
+    // The held path from the press to the release, as drags and holds.
+    void EmitPath(double releaseTime);
+    // The path's samples [from, to] while it moves: drags through its turns.
+    void EmitMoves(size_t from, size_t to);
+    void EmitDrag(const platform::Vector2& to, double until);
+    // A wait from the clock to `until` in whole time steps; the clock moves
+    // by the rounded amount, so rounding never adds up over a play.
+    void EmitWait(double until);
+    // A wait for an event that came `took` seconds after the clock.
+    void EmitEventWait(nlohmann::ordered_json step, double took, bool alwaysTimeout);
+    void End(const Frame& frame);
+
+    Tuning tuning_;
+    nlohmann::ordered_json steps_ = nlohmann::ordered_json::array();
+    bool started_ = false;
+    bool finished_ = false;
+    // Where a replay of the steps so far would be in time: the next step
+    // starts from here.
+    double clock_ = 0;
+    // Pressing: what is dragged, and the pointer's path since the press.
+    bool dragging_ = false;
+    Grip grip_;
+    std::vector<Sample> path_;
+    // The released player ball, watched until it sticks or the next press.
+    int watched_ = -1;
+
+    platform::Runtime* runtime_ = nullptr;
+    std::function<void()> source_;
+    // The frame fed last, taken in at the next poll once the game has run it.
+    bool pending_ = false;
+    double pendingTime_ = 0;
+    bool pendingHeld_ = false;
+    platform::Vector2 pendingPoint_{0};
+};

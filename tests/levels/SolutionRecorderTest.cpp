@@ -1,0 +1,593 @@
+// Recording a play as solution steps: frames of pointer and game state in,
+// steps out (the path's drags, holds, presses that count, the waits between),
+// and a play of a small level by a scripted pointer, recorded and then
+// replayed by SolutionPlayer to the same win.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TestContent.h"
+#include "game/GameManager.h"
+#include "game/PlayerData.h"
+#include "levels/GameSettings.h"
+#include "levels/SolutionPlayer.h"
+#include "levels/SolutionRecorder.h"
+#include "levels/VerifyLevels.h"
+#include "platform/input/Pointer.h"
+#include "platform/input/ScriptedPointer.h"
+#include "platform/render/Camera.h"
+#include "player/BallMover.h"
+#include "player/GameCore.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Frame = SolutionRecorder::Frame;
+using Grip = SolutionRecorder::Grip;
+using platform::Vector2;
+
+constexpr double kFrame = 1.0 / 60.0;
+const Grip kNothing{};
+Grip Ball(int i) {
+    return {Grip::Kind::Ball, i};
+}
+Grip Hand(int i) {
+    return {Grip::Kind::Hand, i};
+}
+
+// A play, frame by frame at 60 Hz, written the way it happens: the pointer
+// goes down, moves, holds and lifts; the game grips a ball or not, balls
+// stick, the level ends.
+class Play {
+public:
+    // Pointer up for `seconds`.
+    Play& Idle(double seconds) { return Frames(seconds, false, point_, kNothing); }
+    // Pointer down at `at`, and the game picks `grip` (kNothing: it picks nothing).
+    Play& Press(Vector2 at, Grip grip) {
+        point_ = at;
+        grip_ = grip;
+        return Frames(kFrame, true, at, grip);
+    }
+    // Held, moving in a straight line to `to` over `seconds`.
+    Play& Move(Vector2 to, double seconds) {
+        const Vector2 from = point_;
+        const int n = Count(seconds);
+        for (int i = 1; i <= n; ++i)
+            Add(true, glm::mix(from, to, float(i) / n), grip_);
+        point_ = to;
+        return *this;
+    }
+    Play& Hold(double seconds) { return Frames(seconds, true, point_, grip_); }
+    // While held, the game picks `grip` from the next frame on.
+    Play& Grips(Grip grip) {
+        grip_ = grip;
+        return *this;
+    }
+    Play& Release() {
+        grip_ = kNothing;
+        return Frames(kFrame, false, point_, kNothing);
+    }
+    // From now on the ball is stuck, or the level is won or lost.
+    Play& Stick(int ball) {
+        stuck_[static_cast<size_t>(ball)] = true;
+        return *this;
+    }
+    Play& Win() {
+        won_ = true;
+        return Idle(kFrame);
+    }
+    Play& Lose() {
+        lost_ = true;
+        return Idle(kFrame);
+    }
+
+    const std::vector<Frame>& frames() const { return frames_; }
+
+private:
+    static int Count(double seconds) { return static_cast<int>(std::lround(seconds / kFrame)); }
+    Play& Frames(double seconds, bool held, Vector2 at, Grip grip) {
+        for (int i = Count(seconds); i > 0; --i)
+            Add(held, at, grip);
+        return *this;
+    }
+    void Add(bool held, Vector2 at, Grip grip) {
+        frames_.push_back({frames_.size() * kFrame, held, at, grip, stuck_, won_, lost_});
+    }
+
+    std::vector<Frame> frames_;
+    Vector2 point_{0};
+    Grip grip_;
+    std::vector<bool> stuck_ = std::vector<bool>(4, false);
+    bool won_ = false, lost_ = false;
+};
+
+struct Case {
+    const char* what;
+    std::function<void(Play&)> play;
+    const char* steps;  // the recorded steps, as JSON
+};
+
+void Check(const Case& c) {
+    SCOPED_TRACE(c.what);
+    Play play;
+    c.play(play);
+    SolutionRecorder recorder;
+    for (const Frame& f : play.frames())
+        recorder.Observe(f);
+    const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(c.steps);
+    EXPECT_EQ(recorder.Document()["steps"].dump(), expected.dump());
+}
+
+TEST(SolutionRecorderTest, TheHeldPathBecomesDragsThroughItsTurnsAndWaitsWhereItHolds) {
+    const Case cases[] = {
+        // One straight move is one drag, whatever its number of frames.
+        {"a straight line",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(2)).Move({1, 0.5f}, 0.4).Release();
+         },
+         R"([{"press": 2}, {"drag": [1.0, 0.5], "seconds": 0.4}, {"release": true}])"},
+        // A turn gets its own drag point, at the corner.
+        {"an L",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.4).Move({1, 1}, 0.3).Release();
+         },
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"drag": [1.0, 1.0], "seconds": 0.3},
+             {"release": true}])"},
+        // A gentle wobble within the tolerance stays one drag.
+        {"a wobble",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Move({0.5f, 0.02f}, 0.2).Move({1, 0}, 0.2).Release();
+         },
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"release": true}])"},
+        // The pointer held still is a wait with the ball still held.
+        {"a hold, then the release",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.4).Hold(0.5).Release();
+         },
+         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.5}, {"release": true}])"},
+        {"a hold between two moves along one line",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.3).Hold(0.3).Move({2, 0}, 0.3).Release();
+         },
+         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": 0.3},
+             {"drag": [2.0, 0.0], "seconds": 0.3}, {"release": true}])"},
+        // A pause too short to be a hold is part of the move.
+        {"a stutter",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.2).Hold(0.05).Move({2, 0}, 0.2).Release();
+         },
+         R"([{"press": 1}, {"drag": [2.0, 0.0], "seconds": 0.45}, {"release": true}])"},
+        {"a press held still, then a move",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Hold(0.3).Move({0, 1}, 0.3).Release();
+         },
+         R"([{"press": 1}, {"wait": 0.3}, {"drag": [0.0, 1.0], "seconds": 0.3}, {"release": true}])"},
+        // A long move is cut so that no drag lasts more than half a second.
+        {"a long straight line",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(3)).Move({3, 0}, 1.2).Release();
+         },
+         R"([{"press": 3}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"drag": [2.0, 0.0], "seconds": 0.4},
+             {"drag": [3.0, 0.0], "seconds": 0.4}, {"release": true}])"},
+        // Points and times are written on their grids: 0.01 and 0.05 s.
+        {"rounding",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Move({1.23456f, -0.98765f}, 0.33).Release();
+         },
+         R"([{"press": 0}, {"drag": [1.23, -0.99], "seconds": 0.35}, {"release": true}])"},
+        // A click on a ball picks it and lets it go: nothing to drag.
+        {"a click",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(2)).Release();
+         },
+         R"([{"press": 2}, {"release": true}])"},
+        // The ball of a manipulator hand is pressed by the hand's number.
+        {"a hand's ball",
+         [](Play& p) {
+             p.Press({0, 0}, Hand(1)).Move({0, -1}, 0.3).Release();
+         },
+         R"([{"pressHand": 1}, {"drag": [0.0, -1.0], "seconds": 0.3}, {"release": true}])"},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST(SolutionRecorderTest, PressesThatPickNothingAreLeftOutButTheirTimeCounts) {
+    const Case cases[] = {
+        {"a press on nothing",
+         [](Play& p) {
+             p.Idle(0.25).Press({3, 3}, kNothing).Move({2, 2}, 0.5).Release().Idle(0.2);
+             p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.3).Release();
+         },
+         R"([{"wait": 1.0}, {"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"release": true}])"},
+        // A press that slides onto a ball counts from when it picks it.
+        {"a press that slides onto a ball",
+         [](Play& p) {
+             p.Press({3, 3}, kNothing).Move({1, 1}, 0.4).Grips(Ball(2)).Move({1, 2}, 0.3).Release();
+         },
+         R"([{"wait": 0.4}, {"press": 2}, {"drag": [1.0, 2.0], "seconds": 0.3}, {"release": true}])"},
+        // The last stuck ball that the game will not let go of is no press either.
+        {"only presses on nothing",
+         [](Play& p) {
+             p.Idle(0.5).Press({0, 0}, kNothing).Hold(1).Release();
+         },
+         "[]"},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST(SolutionRecorderTest, AfterAReleaseItWaitsForTheBallToStickOrForTheNextPress) {
+    const Case cases[] = {
+        // It sticks, and the next press comes at once.
+        {"stuck",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(3)).Move({1, 0}, 0.3).Release().Idle(0.5).Stick(3);
+             p.Press({0, 1}, Ball(0)).Release();
+         },
+         R"([{"press": 3}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"release": true},
+             {"wait": "stuck", "ball": 3}, {"press": 0}, {"release": true}])"},
+        // The time the player let pass after it stuck counts too.
+        {"stuck, then a pause",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(3)).Release().Idle(0.5).Stick(3).Idle(1);
+             p.Press({0, 1}, Ball(0)).Release();
+         },
+         R"([{"press": 3}, {"release": true}, {"wait": "stuck", "ball": 3}, {"wait": 1.0},
+             {"press": 0}, {"release": true}])"},
+        // A slow stick allows the time it took and a margin.
+        {"stuck late",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Release().Idle(4.2).Stick(1);
+             p.Press({0, 1}, Ball(0)).Release();
+         },
+         R"([{"press": 1}, {"release": true}, {"wait": "stuck", "ball": 1, "timeout": 6.5},
+             {"press": 0}, {"release": true}])"},
+        // Another ball sticking is not the released one sticking.
+        {"not stuck before the next press",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Release().Stick(2).Idle(0.55);
+             p.Press({0, 1}, Ball(1)).Release();
+         },
+         R"([{"press": 1}, {"release": true}, {"wait": 0.6}, {"press": 1}, {"release": true}])"},
+        // A hand's ball is none of the player's: its release is followed by seconds.
+        {"a hand's ball is not waited for",
+         [](Play& p) {
+             p.Press({0, 0}, Hand(0)).Release().Stick(0).Idle(0.45);
+             p.Press({0, 1}, Ball(0)).Release();
+         },
+         R"([{"pressHand": 0}, {"release": true}, {"wait": 0.5}, {"press": 0}, {"release": true}])"},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST(SolutionRecorderTest, ThePlayEndsWithTheWinOrTheLoss) {
+    const Case cases[] = {
+        {"won after the last ball stuck",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Release().Idle(0.2).Stick(0).Idle(1.5).Win();
+         },
+         R"([{"press": 0}, {"release": true}, {"wait": "stuck", "ball": 0},
+             {"wait": "won", "timeout": 5.0}])"},
+        // The win takes the ball out of the player's hand: the drag ends there.
+        {"won while dragging",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.3);
+             p.Win();
+         },
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"release": true},
+             {"wait": "won", "timeout": 5.0}])"},
+        {"won late",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Release().Idle(6.1).Win();
+         },
+         R"([{"press": 0}, {"release": true}, {"wait": "won", "timeout": 8.5}])"},
+        {"lost",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(2)).Move({0, -2}, 0.5).Release().Idle(1).Lose();
+         },
+         R"([{"press": 2}, {"drag": [0.0, -2.0], "seconds": 0.5}, {"release": true},
+             {"wait": "lost", "timeout": 5.0}])"},
+        // Whatever comes after the end is not part of the play.
+        {"frames after the end",
+         [](Play& p) {
+             p.Win().Press({0, 0}, Ball(1)).Release();
+         },
+         R"([{"wait": "won", "timeout": 5.0}])"},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+// "ShortClimb": CoinRun's floor and wall with the finish low on the wall, a
+// climb of three moves.
+constexpr const char* kShortClimbLevel = R"({"objects": [
+  {"id": "level", "name": "ShortClimb", "components": [
+    {"type": "core.level.GameLevel", "_levelContainer": {"levelInfo": {"asset": "assets/levels/ShortClimb.json"}},
+     "_levelSize": 5,
+     "_startTransforms": [{"ref": "start0", "component": "Transform"}, {"ref": "start1", "component": "Transform"},
+                          {"ref": "start2", "component": "Transform"}, {"ref": "start3", "component": "Transform"}]}]},
+  {"id": "floor", "parent": "level", "layer": "Walls", "tag": "Walls", "position": [0, -4.25, 0],
+   "scale": [6, 1.5, 1.2], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
+  {"id": "wall", "parent": "level", "layer": "Walls", "tag": "Walls", "position": [-2.75, 0, 0],
+   "scale": [1, 10, 1.2], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
+  {"id": "start0", "parent": "level", "tag": "Start", "position": [-1.9, -3.35, 0]},
+  {"id": "start1", "parent": "level", "tag": "Start", "position": [-1.4, -3.35, 0]},
+  {"id": "start2", "parent": "level", "tag": "Start", "position": [-0.9, -3.35, 0]},
+  {"id": "start3", "parent": "level", "tag": "Start", "position": [-0.4, -3.35, 0]},
+  {"id": "finish", "parent": "level", "layer": "Triggers", "tag": "Finish", "position": [-2.0, -1.65, 0],
+   "components": [{"type": "BoxCollider", "size": [0.8, 0.5, 2], "isTrigger": true}, {"type": "FinishTrigger"}]}
+]})";
+
+constexpr const char* kShortClimbInfo = R"({"type": "LevelInfoSO", "_idLevel": 1,
+  "_levelPrefab": {"template": "templates/levels/ShortClimb.json"}})";
+
+// One move of a scripted player: press ball `ball` where it is, drag it
+// through `path` (world points on z = 0, `seconds` per leg), hold it there,
+// let go, then wait until it sticks (or for `settle` seconds when set).
+struct Move {
+    int ball;
+    std::vector<Vector2> path;
+    float seconds;
+    float hold;
+    float settle = 0;
+};
+
+// Plays levels of a copied content folder the way verify-levels does (fresh
+// save, the menu's start button), by a scripted pointer, while recording.
+class RecordedPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(GLOOP_TEST_CONTENT_DIR, contentDir,
+                              std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override {
+        runtime.reset();
+        platform::StaticState::ResetAll();
+    }
+    // The catalogue: this one level alone.
+    void UseLevel(const std::string& name, const char* info, const char* level) {
+        nlohmann::json loader =
+            nlohmann::json::parse(dir.Read("content/assets/LoaderManager.json"));
+        loader["_levels"] = {{{"asset", "assets/levels/" + name + ".json"}}};
+        dir.Write("content/assets/LoaderManager.json", loader.dump());
+        dir.Write("content/assets/levels/" + name + ".json", info);
+        dir.Write("content/templates/levels/" + name + ".json", level);
+    }
+
+    // The level's player placed and play started from the menu.
+    void StartPlay() {
+        platform::StaticState::ResetAll();
+        runtime = std::make_unique<platform::Runtime>(
+            platform::Runtime::Options{contentDir, dir.path() / "data", 1, 1.0f / 60.0f, false});
+        platform::Runtime& rt = *runtime;
+        auto* settings = rt.content().LoadAsset<GameSettings>("assets/GameSettings.json");
+        ASSERT_NE(settings, nullptr);
+        settings->isTestingMode = true;
+        settings->indexTestLevel = 0;
+        ASSERT_TRUE(rt.Start());
+        ASSERT_TRUE(rt.RunUntil(
+            [] {
+                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
+                       !PlayerData::switchingLevel;
+            },
+            600));
+        rt.RunFrames(90);
+        ASSERT_TRUE(levels::ClickButton(rt, "startButton"));
+        ASSERT_TRUE(GameManager::isPlaying());
+        // The scripted pointer of the move under way, or none between moves.
+        rt.hooks().pollInput = [this] {
+            if (script)
+                script->Poll();
+            else
+                platform::Pointer::Feed(false, platform::Pointer::position());
+        };
+        recorder.Attach(rt);
+    }
+
+    static Vector2 Screen(Vector2 world) {
+        const platform::Vector3 s =
+            platform::Camera::main()->WorldToScreenPoint(platform::Vector3(world, 0));
+        return {s.x, s.y};
+    }
+
+    // Each move in turn, the next one once the ball is stuck (or the level over).
+    void Play(const std::vector<Move>& moves) {
+        platform::Runtime& rt = *runtime;
+        for (const Move& m : moves) {
+            if (GameManager::isFinished()) break;
+            const BallMover* ball =
+                PlayerData::gameCore->balls()[static_cast<size_t>(m.ball)].get();
+            ASSERT_NE(ball, nullptr);
+            const platform::Vector3 at = ball->transform().position();
+            script = std::make_unique<platform::ScriptedPointer>();
+            Vector2 from(at.x, at.y);
+            double frame = 0;
+            script->Press(frame, Screen(from));
+            const int frames = static_cast<int>(m.seconds * 60);
+            for (const Vector2& to : m.path) {
+                for (int i = 1; i <= frames; ++i)
+                    script->Move(++frame, Screen(glm::mix(from, to, float(i) / frames)));
+                from = to;
+            }
+            frame += m.hold * 60;
+            script->Release(frame, Screen(from));
+            ASSERT_TRUE(rt.RunUntil([&] { return script->finished(); }, 600));
+            script.reset();
+            if (m.settle > 0) {
+                rt.RunFrames(static_cast<int>(m.settle * 60));
+                continue;
+            }
+            ASSERT_TRUE(rt.RunUntil(
+                [&] {
+                    return GameManager::isFinished() || ball->currentState() == BallState::Sticked;
+                },
+                600))
+                << "ball " << m.ball << " did not stick";
+        }
+        ASSERT_TRUE(rt.RunUntil([&] { return recorder.finished(); }, 600));
+        recorder.Detach();
+    }
+
+    // The recorded steps by kind: "press 3", "drag", "wait", "release", "stuck 3", "won".
+    std::vector<std::string> Kinds() const {
+        std::vector<std::string> kinds;
+        const nlohmann::ordered_json document = recorder.Document();
+        for (const auto& step : document["steps"]) {
+            if (step.contains("press"))
+                kinds.push_back("press " + step["press"].dump());
+            else if (step.contains("drag"))
+                kinds.push_back("drag");
+            else if (step.contains("release"))
+                kinds.push_back("release");
+            else if (step["wait"] == "stuck")
+                kinds.push_back("stuck " + step["ball"].dump());
+            else
+                kinds.push_back(step["wait"].is_string() ? step["wait"].get<std::string>()
+                                                         : "wait");
+        }
+        return kinds;
+    }
+
+    testing_support::TempDir dir;
+    const std::filesystem::path contentDir = dir.path() / "content";
+    platform::Log::Capture log;
+    std::unique_ptr<platform::Runtime> runtime;
+    std::unique_ptr<platform::ScriptedPointer> script;
+    SolutionRecorder recorder;
+};
+
+TEST_F(RecordedPlayTest, AScriptedWinIsRecordedAndItsStepsReplayToTheSameWin) {
+    UseLevel("ShortClimb", kShortClimbInfo, kShortClimbLevel);
+    StartPlay();
+    Play({
+        // Up against the wall, the first by way of a corner.
+        {3, {{-1.0f, -2.2f}, {-2.15f, -2.0f}}, 0.3f, 0.3f},
+        {0, {{-2.15f, -1.6f}}, 0.4f, 0.3f},
+        {1, {{-2.15f, -1.2f}}, 0.4f, 0.3f},
+    });
+    ASSERT_TRUE(GameManager::isWin) << "the scripted play did not win the level";
+    const std::vector<std::string> expected = {"press 3", "drag", "drag", "wait",    "release",
+                                               "stuck 3",                                        //
+                                               "press 0", "drag", "wait", "release", "stuck 0",  //
+                                               "press 1", "drag", "wait", "release",             //
+                                               "won"};
+    EXPECT_EQ(Kinds(), expected) << recorder.Document().dump();
+    // The drags go where the pointer went: the corner, then each target.
+    const Vector2 targets[] = {{-1.0f, -2.2f}, {-2.15f, -2.0f}, {-2.15f, -1.6f}, {-2.15f, -1.2f}};
+    size_t n = 0;
+    const nlohmann::ordered_json document = recorder.Document();
+    for (const auto& step : document["steps"]) {
+        if (!step.contains("drag") || n >= std::size(targets)) continue;
+        EXPECT_NEAR(step["drag"][0].get<double>(), targets[n].x, 0.015) << step.dump();
+        EXPECT_NEAR(step["drag"][1].get<double>(), targets[n].y, 0.015) << step.dump();
+        ++n;
+    }
+
+    std::string error;
+    ASSERT_TRUE(recorder.Save(contentDir / "solutions/ShortClimb.json", error)) << error;
+    runtime.reset();
+    const levels::LevelVerdict v = levels::VerifyLevel(contentDir, 0);
+    EXPECT_TRUE(v.won) << v.why << "\n" << dir.Read("content/solutions/ShortClimb.json");
+}
+
+// The recorder writes a hold as a wait between drag and release: the replay
+// must keep the pointer down, where it was, through it.
+TEST_F(RecordedPlayTest, SolutionPlayerKeepsThePointerPressedInPlaceThroughAWait) {
+    UseLevel("ShortClimb", kShortClimbInfo, kShortClimbLevel);
+    StartPlay();
+    recorder.Detach();
+    std::vector<std::string> problems;
+    SolutionPlayer player(SolutionPlayer::Parse(
+        platform::Json::parse(
+            R"({"steps": [{"press": 3}, {"drag": [-1.5, -2.5], "seconds": 0.3}, {"wait": 0.5},
+                          {"release": true}]})"),
+        problems));
+    ASSERT_TRUE(problems.empty());
+    player.Attach(*runtime);
+    ASSERT_TRUE(runtime->RunUntil([&] { return player.stepIndex() == 2; }, 600));
+    const Vector2 held = platform::Pointer::position();
+    int frames = 0;
+    while (player.stepIndex() == 2 && frames < 120) {
+        runtime->Frame();
+        if (player.stepIndex() != 2) break;
+        ++frames;
+        ASSERT_TRUE(platform::Pointer::GetButton()) << "frame " << frames << " of the wait";
+        ASSERT_EQ(platform::Pointer::position(), held) << "frame " << frames << " of the wait";
+        ASSERT_TRUE(PlayerData::gameCore->ballDragging()) << "frame " << frames << " of the wait";
+    }
+    EXPECT_GE(frames, 28);
+    // The wait over, the release comes in the same frame.
+    EXPECT_FALSE(platform::Pointer::GetButton());
+}
+
+TEST_F(RecordedPlayTest, APlayThatLosesIsRecordedToTheLoss) {
+    UseLevel("HazardPit", testing_support::kHazardPitInfo, testing_support::kHazardPitLevel);
+    StartPlay();
+    // Every ball in turn down into the pit: the body follows onto the hazard.
+    std::vector<Move> moves;
+    for (int ball : {3, 2, 1, 0})
+        moves.push_back({ball, {{1.2f, -4.3f}}, 0.5f, 0.3f, 0.5f});
+    Play(moves);
+    ASSERT_TRUE(GameManager::isLost) << "the scripted play did not lose the level";
+    const std::vector<std::string> kinds = Kinds();
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), "press 3");
+    EXPECT_EQ(kinds.back(), "lost") << recorder.Document().dump();
+
+    // A solution that expects the loss, as verify-levels reads it.
+    std::vector<std::string> problems;
+    const auto steps =
+        SolutionPlayer::Parse(platform::Json::parse(recorder.Document().dump()), problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(SolutionPlayer::ExpectsLoss(steps));
+}
+
+TEST(SolutionRecorderSaveTest, SavesFormattedContentAndSaysWhyWhenItCannot) {
+    testing_support::TempDir dir;
+    SolutionRecorder recorder;
+    recorder.Observe({0, true, {0, 0}, Ball(1), {}, false, false});
+    recorder.Observe({0.5, true, {-2.5f, 1.25f}, Ball(1), {}, false, false});
+    recorder.Observe({0.55, false, {-2.5f, 1.25f}, kNothing, {}, false, false});
+    recorder.Observe({2, false, {-2.5f, 1.25f}, kNothing, {}, true, false});
+    std::string error;
+    ASSERT_TRUE(recorder.Save(dir.path() / "solutions/Fixture.json", error)) << error;
+    EXPECT_EQ(dir.Read("solutions/Fixture.json"), R"({
+  "steps": [
+    {
+      "press": 1
+    },
+    {
+      "drag": [-2.5, 1.25],
+      "seconds": 0.55
+    },
+    {
+      "release": true
+    },
+    {
+      "wait": "won",
+      "timeout": 5.0
+    }
+  ]
+}
+)");
+    // What SolutionPlayer reads back.
+    std::vector<std::string> problems;
+    const auto steps =
+        SolutionPlayer::Parse(platform::Json::parse(dir.Read("solutions/Fixture.json")), problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(steps.size(), 4u);
+
+    // A folder where the file should go: the old one stays, the error names the path.
+    dir.Write("blocked/Fixture.json/keep", "");
+    EXPECT_FALSE(recorder.Save(dir.path() / "blocked/Fixture.json", error));
+    EXPECT_NE(error.find("blocked/Fixture.json"), std::string::npos) << error;
+    EXPECT_TRUE(dir.Exists("blocked/Fixture.json/keep"));
+}
+
+}  // namespace
