@@ -214,6 +214,8 @@ ImDrawData* EditorPanels::End() {
 
 void EditorPanels::Build(EditorSession& s) {
     ImGui::SetCurrentContext(context_);
+    if (recordOnStart_ && s.inPlay()) s.StartRecording(), recordOnStart_ = false;
+    if (!s.playing()) recordOnStart_ = false;
     Marks(s);
     Toolbar(s);
     if (s.playing()) return;
@@ -230,6 +232,10 @@ void EditorPanels::Toolbar(EditorSession& s) {
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     if (s.playing()) {
         if (ImGui::Button("Stop (F5)")) s.StopPlay();
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!s.inPlay() || s.recording());
+        if (ImGui::Button(s.recording() ? "Recording" : "Record")) s.StartRecording();
+        ImGui::EndDisabled();
         ImGui::SameLine();
         ImGui::TextUnformatted(s.status().c_str());
         ImGui::End();
@@ -255,9 +261,8 @@ void EditorPanels::Toolbar(EditorSession& s) {
     ImGui::SameLine();
     if (ImGui::Button("Play (F5)")) s.StartPlay();
     ImGui::SameLine();
-    ImGui::BeginDisabled(true);  // recording comes with the play
-    ImGui::Button("Record");
-    ImGui::EndDisabled();
+    // Recording needs the play-test: it starts it.
+    if (ImGui::Button("Record")) s.StartPlay(), recordOnStart_ = true;
     ImGui::SetNextItemWidth(90);
     ImGui::DragFloat("grid", &s.gridStep, 0.01f, 0.0f, 2.0f, "%.2f");
     ImGui::SameLine();

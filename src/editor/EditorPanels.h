@@ -70,6 +70,7 @@ private:
     std::vector<PaletteEntry> palette_;
     std::vector<std::string> templates_;  // for template fields
     float width_ = 540, height_ = 960;
+    bool recordOnStart_ = false;  // Record pressed while editing: once the play begins
 };
 
 }  // namespace editor

@@ -13,6 +13,7 @@
 #include "levels/GameSettings.h"
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
+#include "levels/SolutionRecorder.h"
 #include "levels/VerifyLevels.h"
 #include "obstacles/ObstacleContracts.h"
 #include "platform/app/Runtime.h"
@@ -84,7 +85,9 @@ EditorSession::EditorSession(platform::Runtime& runtime, std::string file, Level
     template_ = std::make_unique<platform::Template>(file_, &plain_);
 }
 
-EditorSession::~EditorSession() = default;
+EditorSession::~EditorSession() {
+    if (recorder_) recorder_->Detach();
+}
 
 bool EditorSession::Start() {
     auto& content = runtime_.content();
@@ -574,8 +577,34 @@ void EditorSession::StartPlay() {
     status_ = "starting the play-test";
 }
 
+void EditorSession::StartRecording() {
+    if (phase_ != Phase::Playing || recorder_) return;
+    recorder_ = std::make_unique<SolutionRecorder>();
+    recorder_->Attach(runtime_);
+    status_ = "recording: win to save " + SolutionPath();
+}
+
+std::string EditorSession::SolutionPath() const {
+    return "solutions/" + std::filesystem::path(file_).stem().string() + ".json";
+}
+
+void EditorSession::SaveRecording() {
+    if (!recorder_) return;
+    recorder_->Detach();
+    std::string error;
+    const std::filesystem::path path = runtime_.content().root() / SolutionPath();
+    const size_t steps = recorder_->Document()["steps"].size();
+    if (recorder_->Save(path, error))
+        status_ = "recorded " + std::to_string(steps) + " steps: " + SolutionPath();
+    else
+        status_ = "the recording was not saved: " + error;
+    platform::Log::Info("Editor: {}", status_);
+    recorder_.reset();
+}
+
 void EditorSession::StopPlay() {
     if (!playing() || phase_ == Phase::Returning) return;
+    SaveRecording();
     ReloadGame();
     phase_ = Phase::Returning;
 }
@@ -602,13 +631,14 @@ void EditorSession::Frame(const EditorInput& input) {
             }
             return;
         case Phase::Playing:
+            if (recorder_ && recorder_->finished()) SaveRecording();
             if (input.stop) StopPlay();
             return;
         case Phase::Returning:
             if (LevelPlaced() && phaseFrames_ >= kSettleFrames) {
                 EnterEditing();
                 CheckProblems();
-                status_ = "stopped: editing";
+                if (status_.rfind("recorded", 0) != 0) status_ = "stopped: editing";
             }
             return;
     }

@@ -21,6 +21,8 @@ class Runtime;
 class SceneObject;
 }  // namespace platform
 
+class SolutionRecorder;
+
 namespace editor {
 
 // Screen points are in pixels from the top left, y down (the panels' way).
@@ -116,6 +118,12 @@ public:
     // Both take effect over the next frames: the scene loads first.
     void StartPlay();
     void StopPlay();
+    // While in play: the moves are recorded until the win or the loss (or
+    // the stop), then saved as solutions/<level>.json.
+    void StartRecording();
+    bool recording() const { return recorder_ != nullptr; }
+    // The solution's content path for this level.
+    std::string SolutionPath() const;
 
 private:
     void Rebuild();
@@ -126,6 +134,7 @@ private:
     void EndDrag();
     bool LevelPlaced() const;
     void ReloadGame();
+    void SaveRecording();
     // Back to editing once the reloaded scene has placed the level.
     void EnterEditing();
     void ShowCanvases(bool on);
@@ -146,6 +155,7 @@ private:
     std::vector<LevelProblem> problems_;
     enum class Phase { Editing, Loading, Playing, Returning };
     Phase phase_ = Phase::Editing;
+    std::unique_ptr<SolutionRecorder> recorder_;
     int phaseFrames_ = 0;
 
     struct Drag {

@@ -13,8 +13,7 @@
 
 namespace editor {
 
-// Editing keeps documents as ordered JSON, so that field order survives.
-using OrderedJson = nlohmann::ordered_json;
+using platform::OrderedJson;
 
 // One change at a JSON pointer. No `before`: the value was inserted (a new
 // key, or an array element at that index); no `after`: it was removed.

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "game/GameManager.h"
+#include "levels/SolutionPlayer.h"
+#include "levels/VerifyLevels.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "support/TestSupport.h"
@@ -139,6 +142,57 @@ TEST_F(EditorSessionTest, WiringWritesTheTargetsComponentIntoTheSourcesList) {
     // What switches nothing, or cannot be switched, is refused.
     EXPECT_FALSE(s.Wire("coin0", "gate", why));
     EXPECT_FALSE(s.Wire("button", "coin0", why));
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the shipped content, so that a recorded solution can be saved.
+class EditorRecordTest : public EditorSessionTest {};
+
+TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
+    namespace fs = std::filesystem;
+    fs::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(content.path() / "solutions/Level01.json");
+    platform::Runtime& rt = StartRuntime();
+    std::ifstream in(content.path() / "templates/levels/Level01.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    LevelDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(text.str(), error)) << error;
+    session_ =
+        std::make_unique<EditorSession>(rt, "templates/levels/Level01.json", std::move(doc), 0);
+    ASSERT_TRUE(session_->Start()) << session_->status();
+    EditorSession& s = *session_;
+    s.StartPlay();
+    for (int i = 0; i < 600 && !s.inPlay(); ++i)
+        Step({});
+    ASSERT_TRUE(s.inPlay()) << s.status();
+    // A person's play, here the shipped solution's moves driving the pointer.
+    std::ifstream shipped(std::string(GLOOP_TEST_CONTENT_DIR) + "/solutions/Level01.json");
+    std::vector<std::string> problems;
+    SolutionPlayer player(SolutionPlayer::Parse(platform::Json::parse(shipped), problems));
+    ASSERT_TRUE(problems.empty());
+    player.Attach(rt);
+    s.StartRecording();  // after the pointer's source, which it watches
+    ASSERT_TRUE(s.recording());
+    for (int i = 0; i < 60 * 60 && s.recording(); ++i)
+        Step({});
+    EXPECT_FALSE(s.recording()) << "the win ends the recording";
+    EXPECT_TRUE(GameManager::isWin);
+    player.Detach();
+    ASSERT_TRUE(fs::exists(content.path() / s.SolutionPath())) << s.status();
+    EXPECT_EQ(s.status().rfind("recorded ", 0), 0u) << s.status();
+    // A solution in game terms that ends waiting for the win.
+    std::ifstream saved(content.path() / s.SolutionPath());
+    const platform::Json recorded = platform::Json::parse(saved);
+    SolutionPlayer::Parse(recorded, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_FALSE(recorded["steps"].empty());
+    EXPECT_EQ(recorded["steps"].back().value("wait", ""), "won");
 }
 
 }  // namespace

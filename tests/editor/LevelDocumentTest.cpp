@@ -59,8 +59,7 @@ TEST(LevelDocumentTest, EveryShippedLevelSavesAsItWasRead) {
         LevelDocument doc;
         std::string error;
         ASSERT_TRUE(doc.Parse(text, error)) << error;
-        // Written back in the one canonical style, whatever the file held.
-        EXPECT_EQ(doc.Text(), platform::FormatContent(OrderedJson::parse(text)));
+        EXPECT_EQ(doc.Text(), text);
         ++seen;
     }
     EXPECT_GT(seen, 0);
