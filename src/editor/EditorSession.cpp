@@ -168,6 +168,14 @@ void EditorSession::Rebuild() {
         PlayerData::currentLevel.reset();
     }
     plain_ = platform::Json::parse(document_.json().dump());
+    // The edit view shows the coins at once, without their entrance puffs
+    // (which would hang in the air while the game stands still).
+    if (plain_["objects"].is_array() && !plain_["objects"].empty() &&
+        plain_["objects"][0].is_object())
+        if (auto comps = plain_["objects"][0].find("components");
+            comps != plain_["objects"][0].end() && comps->is_array())
+            for (platform::Json& c : *comps)
+                if (c.is_object()) c.erase("_poofSFX");
     platform::ValidationReport report;
     platform::SceneBuilder builder(runtime_.content(), runtime_.world(), file_,
                                    runtime_.scenes().activeHandle(), report);
