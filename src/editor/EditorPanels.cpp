@@ -91,7 +91,7 @@ bool ReadFloats(const OrderedJson& v, float* out, int n) {
 OrderedJson Floats(const float* v, int n) {
     OrderedJson a = OrderedJson::array();
     for (int i = 0; i < n; ++i)
-        a.push_back(std::round(v[i] * 1000.0f) / 1000.0f);
+        a.push_back(ContentNumber(std::round(v[i] * 1000.0f) / 1000.0f));
     return a;
 }
 
@@ -303,7 +303,7 @@ bool EditorPanels::FieldWidget(EditorSession& s, const FieldInfo& info, OrderedJ
         case FieldKind::Number: {
             float f = value.is_number() ? value.get<float>() : 0;
             if (!ImGui::DragFloat(label, &f, 0.01f)) return false;
-            value = std::round(f * 1000.0f) / 1000.0f;
+            value = ContentNumber(std::round(f * 1000.0f) / 1000.0f);
             return true;
         }
         case FieldKind::Whole:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -54,7 +57,7 @@ private:
 };
 
 OrderedJson Vec(const platform::Vector3& v) {
-    return OrderedJson::array({v.x, v.y, v.z});
+    return OrderedJson::array({ContentNumber(v.x), ContentNumber(v.y), ContentNumber(v.z)});
 }
 
 platform::Vector3 ReadVec(const OrderedJson& entry, const char* key, platform::Vector3 fallback) {
@@ -181,6 +184,15 @@ void AppendStart(EditBuilder& b, const std::string& id) {
 }
 
 }  // namespace
+
+OrderedJson ContentNumber(float v) {
+    if (std::isfinite(v) && std::abs(v) < 1e9f && v == std::round(v))
+        return static_cast<int64_t>(v);
+    // The float's shortest spelling, so that 0.1f is written 0.1.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
+}
 
 std::string PointerStep(const std::string& key) {
     std::string out;

@@ -96,6 +96,10 @@ private:
     OrderedJson json_ = OrderedJson{{"objects", OrderedJson::array()}};
 };
 
+// A number as content writes it: whole numbers without a fraction, others
+// in the float's shortest spelling (0.1, not 0.10000000149011612).
+OrderedJson ContentNumber(float v);
+
 // A key as one step of a JSON pointer ("~" and "/" escaped).
 std::string PointerStep(const std::string& key);
 

@@ -196,3 +196,44 @@ TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+TEST_F(EditorRecordTest, SavingAMovedWallChangesOnlyItsPositionLine) {
+    namespace fs = std::filesystem;
+    fs::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    platform::Runtime& rt = StartRuntime();
+    const std::string before = content.Read("templates/levels/Level05.json");
+    LevelDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(before, error)) << error;
+    session_ =
+        std::make_unique<EditorSession>(rt, "templates/levels/Level05.json", std::move(doc), 4);
+    ASSERT_TRUE(session_->Start()) << session_->status();
+    EditorSession& s = *session_;
+    // Saved unchanged: the same bytes.
+    ASSERT_TRUE(s.Save(error)) << error;
+    EXPECT_EQ(content.Read("templates/levels/Level05.json"), before);
+    s.Do(s.document().SetPose("wall0", platform::Vector3(-1.5f, -4.25f, 0), std::nullopt,
+                              std::nullopt));
+    EXPECT_TRUE(s.history().dirty());
+    ASSERT_TRUE(s.Save(error)) << error;
+    EXPECT_FALSE(s.history().dirty());
+    const auto was = Lines(before), now = Lines(content.Read("templates/levels/Level05.json"));
+    ASSERT_EQ(was.size(), now.size());
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < was.size(); ++i)
+        if (was[i] != now[i]) changed.push_back(now[i]);
+    EXPECT_EQ(changed, std::vector<std::string>{"      \"position\": [-1.5, -4.25, 0],"});
+}
+
+}  // namespace

@@ -228,3 +228,30 @@ TEST(LevelDocumentTest, ProblemsNameTheObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelDocumentTest, NumbersAreWrittenAsContentSpellsThem) {
+    struct Case {
+        float value;
+        const char* written;
+    };
+    const Case cases[] = {
+        // Whole numbers keep no fraction, as hand-written content has them.
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {2.0f, "2"},
+        {-4.0f, "-4"},
+        // Others in the float's shortest spelling, not the double's.
+        {0.1f, "0.1"},
+        {-1.625f, "-1.625"},
+        {1.3f, "1.3"},
+        {-2.35f, "-2.35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(editor::ContentNumber(c.value).dump(), c.written);
+    }
+}
+
+}  // namespace
