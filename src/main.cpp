@@ -1,12 +1,14 @@
 // gloop: plays the game, checks its content (`gloop validate`), plays every
 // level's solution (`gloop verify-levels`), reads the analytics files back
-// (`gloop report`) or lays the content files out (`gloop fmt`).
+// (`gloop report`), lays the content files out (`gloop fmt`) or edits a level
+// (`gloop edit`).
 
 #include <iostream>
 #include <string>
 
 #include "analytics/AnalyticsReport.h"
 #include "apps/AppsIntegration.h"
+#include "editor/EditorApp.h"
 #include "levels/VerifyLevels.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/FormatCommand.h"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
         options.dataDir = cli.dataDir;
         return levels::RunVerifyLevels(cli.contentDir, options);
     }
+    if (cli.command == CommandLine::Command::Edit) return editor::RunEditor(cli);
     if (cli.headless) return RunHeadless(cli, false);
     return RunWindowed(cli);
 }

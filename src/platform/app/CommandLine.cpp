@@ -49,11 +49,11 @@ bool ReadCount(const std::string& text, T max, T& value) {
 }
 
 // The commands, as bits of what an option applies to.
-enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8, kFormat = 16 };
+enum Commands : unsigned { kPlay = 1, kValidate = 2, kVerify = 4, kReport = 8, kFormat = 16, kEdit = 32 };
 
 struct Values {
     std::string content, data, frames, seed, scene, screenshot, record, replay, level, pictures,
-        recordAudio, html, window, smoothing;
+        recordAudio, html, window, smoothing, editLevel;
     bool headless = false;
     bool stats = false;
     bool check = false;
@@ -68,34 +68,34 @@ struct OptionDef {
     std::string Values::*text;
     unsigned commands;
     const char* help;
-    const char* verifyHelp = nullptr;  // when verify-levels uses it differently
-    const char* reportHelp = nullptr;  // when report uses it differently
+    const char* verifyHelp = nullptr;        // when verify-levels uses it differently
+    const char* reportHelp = nullptr;        // when report uses it differently
     bool Values::*flag = &Values::headless;  // what a flag sets
 };
 
 const OptionDef kOptions[] = {
-    {"--content", "DIR", &Values::content, kPlay | kValidate | kVerify | kFormat,
+    {"--content", "DIR", &Values::content, kPlay | kValidate | kVerify | kFormat | kEdit,
      "Content folder (default: the one built in)"},
-    {"--data-dir", "DIR", &Values::data, kPlay | kVerify | kReport,
+    {"--data-dir", "DIR", &Values::data, kPlay | kVerify | kReport | kEdit,
      "Where saves and the log go (default: $GLOOP_DATA_DIR, $XDG_DATA_HOME/gloop, "
      "~/.local/share/gloop)",
      "Play each level in DIR/<level>/, emptied first and kept afterwards (default: temporary "
      "folders, removed)",
      "Read every analytics folder in DIR and below (default: the game's data folder)"},
     {"--headless", nullptr, nullptr, kPlay, "Run without a window, frames as fast as they go"},
-    {"--frames", "N", &Values::frames, kPlay, "Stop after N frames (0: until quit)"},
-    {"--window", "WxH", &Values::window, kPlay | kVerify,
+    {"--frames", "N", &Values::frames, kPlay | kEdit, "Stop after N frames (0: until quit)"},
+    {"--window", "WxH", &Values::window, kPlay | kVerify | kEdit,
      "The window's size in pixels (default 540x960; 960x540 plays landscape)"},
-    {"--seed", "N", &Values::seed, kPlay | kVerify,
+    {"--seed", "N", &Values::seed, kPlay | kVerify | kEdit,
      "Random seed of the run (0 or none: one is picked and logged)",
      "Random seed of every play (default 1)"},
     {"--scene", "NAME", &Values::scene, kPlay,
      "Start in this scene instead of the project's first"},
-    {"--screenshot", "FILE", &Values::screenshot, kPlay,
+    {"--screenshot", "FILE", &Values::screenshot, kPlay | kEdit,
      "Save the last frame as a PNG (with a window; one frame unless --frames or --replay)"},
     {"--record", "FILE", &Values::record, kPlay,
      "Save the run's pointer timeline and random seed to this file"},
-    {"--replay", "FILE", &Values::replay, kPlay,
+    {"--replay", "FILE", &Values::replay, kPlay | kEdit,
      "Play a recorded pointer timeline (and its seed) back, to its end unless --frames"},
     {"--record-audio", "FILE", &Values::recordAudio, kPlay,
      "Write what the sound device mixed to this WAV file (also with SDL_AUDIODRIVER=disk or "
@@ -128,6 +128,8 @@ std::string CommandName(unsigned command) {
             return "`gloop report`";
         case kFormat:
             return "`gloop fmt`";
+        case kEdit:
+            return "`gloop edit`";
         default:
             return "`gloop`";
     }
@@ -136,7 +138,7 @@ std::string CommandName(unsigned command) {
 // "`gloop` and `gloop verify-levels`", "`gloop`, `gloop verify-levels` and `gloop report`"
 std::string CommandNames(unsigned commands) {
     std::vector<std::string> names;
-    for (unsigned c : {kPlay, kValidate, kVerify, kReport, kFormat})
+    for (unsigned c : {kPlay, kValidate, kVerify, kReport, kFormat, kEdit})
         if (commands & c) names.push_back(CommandName(c));
     std::string out;
     for (size_t i = 0; i < names.size(); ++i)
@@ -181,11 +183,12 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
         "Print per level what the analytics files tell: starts, wins, losses, skips, ads");
     CLI::App* format = app.add_subcommand(
         "fmt", "Lay every content file out in the content layout, rewriting those that differ");
-    const std::pair<CLI::App*, unsigned> commands[] = {{&app, kPlay},
-                                                       {validate, kValidate},
-                                                       {verify, kVerify},
-                                                       {report, kReport},
-                                                       {format, kFormat}};
+    CLI::App* edit = app.add_subcommand(
+        "edit", "Open a level in the editor (a catalogue name like Level05; none: a new level)");
+    edit->add_option("LEVEL", v.editLevel, "The level to open")->type_name("LEVEL");
+    const std::pair<CLI::App*, unsigned> commands[] = {
+        {&app, kPlay},     {validate, kValidate}, {verify, kVerify},
+        {report, kReport}, {format, kFormat},     {edit, kEdit}};
     // The same option on several commands binds the same value: it may stand
     // before or after the subcommand's name.
     for (const auto& [command, bit] : commands) {
@@ -214,6 +217,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
                              : verify->parsed() ? kVerify
                              : report->parsed() ? kReport
                              : format->parsed() ? kFormat
+                             : edit->parsed()   ? kEdit
                                                 : kPlay;
     for (const auto& [given, bit] : commands) {
         for (const OptionDef& o : kOptions) {
@@ -226,6 +230,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
                   : command == kVerify ? Command::VerifyLevels
                   : command == kReport ? Command::Report
                   : command == kFormat ? Command::Format
+                  : command == kEdit   ? Command::Edit
                                        : Command::Play;
 
     const auto given = [&](const char* name) {
@@ -280,6 +285,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, int& exitCode, bool& exit,
     cli.verifyLevel = v.level;
     cli.verifyPictures = v.pictures;
     cli.reportHtml = v.html;
+    cli.editLevel = v.editLevel;
     if (!cli.screenshot.empty() && cli.headless)
         return fail(
             "--screenshot needs a window (SDL_VIDEODRIVER=offscreen renders without a display)");

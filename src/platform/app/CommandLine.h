@@ -2,7 +2,8 @@
 // The command line: `gloop [options]` plays, `gloop validate` checks content,
 // `gloop verify-levels` plays every level's solution, `gloop report` tells
 // what the analytics files say per level, `gloop fmt` lays content files out
-// in the one content layout. Each command takes the
+// in the one content layout, `gloop edit [LEVEL]` opens the level editor.
+// Each command takes the
 // options that apply to it, before or after its name, in any order.
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace platform {
 
 struct CommandLine {
-    enum class Command { Play, Validate, VerifyLevels, Report, Format };
+    enum class Command { Play, Validate, VerifyLevels, Report, Format, Edit };
     Command command = Command::Play;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
@@ -42,6 +43,8 @@ struct CommandLine {
     // soft silhouettes while frames are slow), "msaa2", "msaa4", "edges",
     // "soft" or "off", the others kept whatever the frame rate.
     std::string smoothing = "auto";
+    // edit: the catalogue level to open ("Level05"); empty: a new level.
+    std::string editLevel;
     // report: also write the report as an HTML page here.
     std::filesystem::path reportHtml;
     // fmt: only say which files would change, writing nothing.

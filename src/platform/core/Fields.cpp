@@ -36,8 +36,32 @@ void Fields::ProblemAt(std::string_view field, std::string message) {
     PopPath();
 }
 
+std::string_view FieldKindName(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Number: return "number";
+        case FieldKind::Whole: return "whole number";
+        case FieldKind::Boolean: return "boolean";
+        case FieldKind::Text: return "text";
+        case FieldKind::ContentPath: return "content path";
+        case FieldKind::Colour: return "colour";
+        case FieldKind::Enumeration: return "enumeration";
+        case FieldKind::Vector2: return "vector2";
+        case FieldKind::Vector3: return "vector3";
+        case FieldKind::Vector4: return "vector4";
+        case FieldKind::Rotation: return "rotation";
+        case FieldKind::LayerMask: return "layer mask";
+        case FieldKind::Reference: return "reference";
+        case FieldKind::Asset: return "asset";
+        case FieldKind::Template: return "template";
+        case FieldKind::List: return "list";
+        case FieldKind::Record: return "record";
+    }
+    return "?";
+}
+
 Fields& Fields::Path(std::string_view name, std::string& value) {
     (*this)(name, value);
+    if (mode_ == Mode::List && !infos_.empty()) infos_.back().kind = FieldKind::ContentPath;
     if (mode_ != Mode::Read || !resolver_ || value.empty() || !source_->contains(name)) return *this;
     std::string error;
     if (!resolver_->CheckPath(value, error)) ProblemAt(name, std::move(error));

@@ -34,6 +34,44 @@ public:
 
 class Fields;
 
+// What an authored field holds, from its C++ type (each codec's Kind), for
+// editors and debug views.
+enum class FieldKind {
+    Number,       // float, double
+    Whole,        // integers
+    Boolean,
+    Text,
+    ContentPath,  // a text naming a content file (Fields::Path)
+    Colour,
+    Enumeration,  // whole numbers unless `members` names them
+    Vector2,
+    Vector3,
+    Vector4,
+    Rotation,     // a quaternion, written as Euler degrees
+    LayerMask,
+    Reference,    // {"ref": id} or {"ref": id, "component": type}
+    Asset,        // {"asset": path}
+    Template,     // {"template": path}
+    List,         // of `items[0]`
+    Record,       // nested fields, in `items`
+};
+std::string_view FieldKindName(FieldKind kind);
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Number;
+    std::vector<std::string> members;  // an enumeration's names, by value from 0
+    std::vector<FieldInfo> items;      // a list's element; a record's fields
+};
+
+// A referenced type may say what its references are by declaring
+// `static constexpr FieldKind kReferenceKind` (assets, templates).
+template <class T>
+constexpr FieldKind ReferenceKindOf() {
+    if constexpr (requires { T::kReferenceKind; }) return T::kReferenceKind;
+    else return FieldKind::Reference;
+}
+
 template <class T>
 concept Described = requires(T& t, Fields& f) { t.Describe(f); };
 
@@ -64,7 +102,13 @@ public:
     template <class T>
     Fields& operator()(std::string_view name, T& value) {
         switch (mode_) {
-            case Mode::List: names_.emplace_back(name); break;
+            case Mode::List: {
+                names_.emplace_back(name);
+                FieldInfo& info = infos_.emplace_back();
+                info.name = std::string(name);
+                FieldCodec<T>::Kind(info);
+                break;
+            }
             case Mode::Write: out_[std::string(name)] = FieldCodec<T>::Write(value); break;
             case Mode::Read: {
                 names_.emplace_back(name);
@@ -91,6 +135,8 @@ public:
     const std::vector<FieldProblem>& problems() const { return problems_; }
     bool ok() const { return problems_.empty(); }
     const std::vector<std::string>& names() const { return names_; }
+    // List mode: every field with its kind, in Describe's order.
+    const std::vector<FieldInfo>& infos() const { return infos_; }
     Json& written() { return out_; }
     RefResolver* resolver() const { return resolver_; }
 
@@ -110,9 +156,18 @@ private:
     RefResolver* resolver_ = nullptr;
     Json out_ = Json::object();
     std::vector<std::string> names_;
+    std::vector<FieldInfo> infos_;
     std::vector<FieldProblem> problems_;
     std::vector<std::string> path_;
 };
+
+// The fields of a record (or object) through its Describe.
+template <Described T>
+std::vector<FieldInfo> ListFields(T& record) {
+    Fields f = Fields::Lister();
+    record.Describe(f);
+    return f.infos();
+}
 
 // Reads and writes whole records (and objects) through their Describe.
 template <Described T>
@@ -142,6 +197,7 @@ struct FieldCodec<bool> {
         return true;
     }
     static Json Write(const bool& v) { return v; }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Boolean; }
 };
 
 template <class T>
@@ -153,6 +209,7 @@ struct FieldCodec<T> {
         return true;
     }
     static Json Write(const T& v) { return v; }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Whole; }
 };
 
 template <class T>
@@ -164,6 +221,7 @@ struct FieldCodec<T> {
         return true;
     }
     static Json Write(const T& v) { return v; }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Number; }
 };
 
 template <class T>
@@ -176,6 +234,9 @@ struct FieldCodec<T> {
         return true;
     }
     static Json Write(const T& v) { return static_cast<std::underlying_type_t<T>>(v); }
+    // The enumerations keep their member names in their own headers only,
+    // so editors offer whole numbers.
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Enumeration; }
 };
 
 template <>
@@ -187,40 +248,47 @@ struct FieldCodec<std::string> {
         return true;
     }
     static Json Write(const std::string& v) { return v; }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Text; }
 };
 
 template <>
 struct FieldCodec<Vector2> {
     static bool Read(const Json& j, Vector2& v, Fields& f) { return detail::ReadFloats(j, &v.x, 2, f); }
     static Json Write(const Vector2& v) { return detail::Floats(&v.x, 2); }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Vector2; }
 };
 template <>
 struct FieldCodec<Vector3> {
     static bool Read(const Json& j, Vector3& v, Fields& f) { return detail::ReadFloats(j, &v.x, 3, f); }
     static Json Write(const Vector3& v) { return detail::Floats(&v.x, 3); }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Vector3; }
 };
 template <>
 struct FieldCodec<Vector4> {
     static bool Read(const Json& j, Vector4& v, Fields& f) { return detail::ReadFloats(j, &v.x, 4, f); }
     static Json Write(const Vector4& v) { return detail::Floats(&v.x, 4); }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Vector4; }
 };
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quaternion> {
     static bool Read(const Json& j, Quaternion& q, Fields& f);
     static Json Write(const Quaternion& q);
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Rotation; }
 };
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<Color> {
     static bool Read(const Json& j, Color& c, Fields& f);
     static Json Write(const Color& c);
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::Colour; }
 };
 // Layer masks: a number, a layer name, or a list of layer names.
 template <>
 struct FieldCodec<LayerMask> {
     static bool Read(const Json& j, LayerMask& m, Fields& f);
     static Json Write(const LayerMask& m) { return m.value; }
+    static void Kind(FieldInfo& i) { i.kind = FieldKind::LayerMask; }
 };
 
 template <class T>
@@ -243,6 +311,10 @@ struct FieldCodec<std::vector<T>> {
         for (const T& x : v) a.push_back(FieldCodec<T>::Write(x));
         return a;
     }
+    static void Kind(FieldInfo& i) {
+        i.kind = FieldKind::List;
+        FieldCodec<T>::Kind(i.items.emplace_back());
+    }
 };
 
 // std::vector<bool> hands out proxies, not bool&.
@@ -254,6 +326,10 @@ struct FieldCodec<std::vector<bool>> {
         for (bool x : v) a.push_back(x);
         return a;
     }
+    static void Kind(FieldInfo& i) {
+        i.kind = FieldKind::List;
+        i.items.push_back({"", FieldKind::Boolean, {}, {}});
+    }
 };
 
 // Nested records: any type with a Describe(Fields&).
@@ -262,6 +338,13 @@ template <class T>
 struct FieldCodec<T> {
     static bool Read(const Json& j, T& v, Fields& f) { return f.ReadNested(j, v, ""); }
     static Json Write(const T& v) { return WriteRecord(const_cast<T&>(v)); }
+    static void Kind(FieldInfo& i) {
+        i.kind = FieldKind::Record;
+        if constexpr (std::is_default_constructible_v<T>) {
+            T sample{};
+            i.items = ListFields(sample);
+        }
+    }
 };
 
 template <class T>
@@ -282,6 +365,7 @@ struct FieldCodec<Ref<T>> {
         if (!v) return nullptr;
         return Json{{"instance", AsObject(v.get())->GetInstanceID()}};
     }
+    static void Kind(FieldInfo& i) { i.kind = ReferenceKindOf<T>(); }
 
 private:
     static const Object* AsObject(const T* p) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/Fields.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -12,6 +13,8 @@ class ValidationReport;
 
 class DataAsset : public Object {
 public:
+    // References to assets are written {"asset": path}.
+    static constexpr FieldKind kReferenceKind = FieldKind::Asset;
     // The wake step, run once when the asset has been loaded.
     virtual void OnAwake() {}
     // The content check: report problems with the authored values.

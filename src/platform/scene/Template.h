@@ -11,6 +11,8 @@ namespace platform {
 
 class Template : public Object {
 public:
+    // References to templates are written {"template": path}.
+    static constexpr FieldKind kReferenceKind = FieldKind::Template;
     Template(std::string path, const Json* document) : path_(std::move(path)), document_(document) {
         name = path_;
     }

@@ -130,6 +130,7 @@ struct FieldCodec<ui::UiEvent<Args...>> {
     static Json Write(const ui::UiEvent<Args...>& e) {
         return FieldCodec<std::vector<ui::PersistentCall>>::Write(e.persistentCalls);
     }
+    static void Kind(FieldInfo& i) { FieldCodec<std::vector<ui::PersistentCall>>::Kind(i); }
 };
 }  // namespace platform
 

@@ -150,10 +150,10 @@ TEST(CommandLineTest, AnOptionOfAnotherCommandIsRefusedByName) {
         // After the command's name...
         {{"validate", "--data-dir", "saves"},
          "gloop: --data-dir is not an option of `gloop validate`, only of `gloop`, `gloop "
-         "verify-levels` and `gloop report`\n"},
+         "verify-levels`, `gloop report` and `gloop edit`\n"},
         {{"report", "--seed", "3"},
-         "gloop: --seed is not an option of `gloop report`, only of `gloop` and `gloop "
-         "verify-levels`\n"},
+         "gloop: --seed is not an option of `gloop report`, only of `gloop`, `gloop "
+         "verify-levels` and `gloop edit`\n"},
         {{"report", "--headless"},
          "gloop: --headless is not an option of `gloop report`, only of `gloop`\n"},
         // The page is the report's alone.
@@ -162,15 +162,17 @@ TEST(CommandLineTest, AnOptionOfAnotherCommandIsRefusedByName) {
         {{"verify-levels", "--html", "r.html"},
          "gloop: --html is not an option of `gloop verify-levels`, only of `gloop report`\n"},
         {{"verify-levels", "--frames", "3"},
-         "gloop: --frames is not an option of `gloop verify-levels`, only of `gloop`\n"},
+         "gloop: --frames is not an option of `gloop verify-levels`, only of `gloop` and `gloop "
+         "edit`\n"},
         {{"verify-levels", "--headless"},
          "gloop: --headless is not an option of `gloop verify-levels`, only of `gloop`\n"},
         // ... or before it.
         {{"--screenshot", "a.png", "validate"},
-         "gloop: --screenshot is not an option of `gloop validate`, only of `gloop`\n"},
+         "gloop: --screenshot is not an option of `gloop validate`, only of `gloop` and `gloop "
+         "edit`\n"},
         {{"--seed", "3", "validate"},
-         "gloop: --seed is not an option of `gloop validate`, only of `gloop` and `gloop "
-         "verify-levels`\n"},
+         "gloop: --seed is not an option of `gloop validate`, only of `gloop`, `gloop "
+         "verify-levels` and `gloop edit`\n"},
         // The game does not take verify-levels' own options.
         {{"--level", "Level01"},
          "gloop: --level is not an option of `gloop`, only of `gloop verify-levels`\n"},
@@ -192,6 +194,42 @@ TEST(CommandLineTest, AnOptionOfAnotherCommandIsRefusedByName) {
     EXPECT_TRUE(unknown.exit);
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.err.find("--nonsense"), std::string::npos) << unknown.err;
+}
+
+TEST(CommandLineTest, EditTakesALevelAndTheWindowsOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string level;    // the level to open ("" for a new one)
+        std::string refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        // No name: a new level; a name: that level.
+        {{"edit"}, "", ""},
+        {{"edit", "Level05"}, "Level05", ""},
+        // The window's options, before or after the name.
+        {{"edit", "Level05", "--window", "1280x900", "--frames", "3"}, "Level05", ""},
+        {{"--screenshot", "e.png", "edit", "Level07"}, "Level07", ""},
+        // An editor always has a window, and it verifies nothing.
+        {{"edit", "--headless"},
+         "",
+         "--headless is not an option of `gloop edit`, only of `gloop`"},
+        {{"edit", "--level", "Level01"},
+         "",
+         "--level is not an option of `gloop edit`, only of `gloop verify-levels`"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Label(c.args));
+        const Parsed p = Parse(c.args);
+        if (c.refusal.empty()) {
+            ASSERT_FALSE(p.exit) << p.err;
+            EXPECT_EQ(p.cli.command, platform::CommandLine::Command::Edit);
+            EXPECT_EQ(p.cli.editLevel, c.level);
+        } else {
+            EXPECT_TRUE(p.exit);
+            EXPECT_EQ(p.code, 2);
+            EXPECT_EQ(p.err, "gloop: " + c.refusal + "\n");
+        }
+    }
 }
 
 TEST(CommandLineTest, HelpListsOnlyTheCommandsOwnOptions) {
@@ -324,8 +362,8 @@ TEST(CommandLineTest, WindowSizeAndStatsReadout) {
         {{"verify-levels", "--stats"},
          "--stats is not an option of `gloop verify-levels`, only of `gloop`"},
         {{"validate", "--window", "960x540"},
-         "--window is not an option of `gloop validate`, only of `gloop` and `gloop "
-         "verify-levels`"},
+         "--window is not an option of `gloop validate`, only of `gloop`, `gloop "
+         "verify-levels` and `gloop edit`"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Label(c.args));
@@ -401,8 +439,8 @@ TEST(CommandLineTest, FormatTakesTheContentFolderAndCheck) {
         {{"validate", "--check"},
          "--check is not an option of `gloop validate`, only of `gloop fmt`"},
         {{"fmt", "--data-dir", "saves"},
-         "--data-dir is not an option of `gloop fmt`, only of `gloop`, `gloop verify-levels` and "
-         "`gloop report`"},
+         "--data-dir is not an option of `gloop fmt`, only of `gloop`, `gloop verify-levels`, "
+         "`gloop report` and `gloop edit`"},
         {{"fmt", "--content", "/nonexistent"}, "no content folder at /nonexistent"},
     };
     for (const Case& c : cases) {
