@@ -159,6 +159,7 @@ public:
     void Started(platform::Runtime&) override {
         // A replay's feed replaced ours: the editor takes the pointer from it.
         TakePointer();
+        session_->WatchContent();
     }
 
     void Frame(float dt) override {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
@@ -16,6 +17,7 @@
 #include "levels/SolutionRecorder.h"
 #include "levels/VerifyLevels.h"
 #include "obstacles/ObstacleContracts.h"
+#include "platform/app/HotReload.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -87,6 +89,11 @@ EditorSession::EditorSession(platform::Runtime& runtime, std::string file, Level
 
 EditorSession::~EditorSession() {
     if (recorder_) recorder_->Detach();
+    if (watching_) {
+        if (platform::HotReload* hot = platform::HotReload::Current())
+            hot->onChanges.RemoveAll(this);
+        platform::HotReload::RestartHook() = previousRestart_;
+    }
 }
 
 bool EditorSession::Start() {
@@ -315,6 +322,7 @@ bool EditorSession::Save(std::string& error) {
     std::filesystem::rename(temp, *path, ec);
     if (ec) return error = ec.message(), false;
     history_.MarkSaved();
+    AcceptOwnWrite(file_);
     status_ = "saved " + file_;
     return true;
 }
@@ -603,7 +611,8 @@ void EditorSession::SaveRecording() {
     const std::filesystem::path path = runtime_.content().root() / SolutionPath();
     const size_t steps = recorder_->Document()["steps"].size();
     if (recorder_->Save(path, error))
-        status_ = "recorded " + std::to_string(steps) + " steps: " + SolutionPath();
+        AcceptOwnWrite(SolutionPath()),
+            status_ = "recorded " + std::to_string(steps) + " steps: " + SolutionPath();
     else
         status_ = "the recording was not saved: " + error;
     platform::Log::Info("Editor: {}", status_);
@@ -651,6 +660,7 @@ void EditorSession::Frame(const EditorInput& input) {
             return;
     }
     platform::Time::timeScale = 0;
+    if (reloaded_ && drag_.handle == Handle::None) TakeReloadedContent();
     // Shortcuts.
     if (input.undo) Undo();
     if (input.redo) Redo();
@@ -690,6 +700,55 @@ void EditorSession::Frame(const EditorInput& input) {
         return;
     }
     Select(Pick(input.mouse), input.shift);
+}
+
+void EditorSession::AcceptOwnWrite(const std::string& path) {
+    if (platform::HotReload* hot = platform::HotReload::Current()) hot->watcher().Accept(path);
+}
+
+void EditorSession::WatchContent() {
+    platform::HotReload* hot = platform::HotReload::Current();
+    if (!hot || watching_) return;
+    watching_ = true;
+    hot->onChanges.Add(this, std::function<void(const std::vector<platform::ContentChange>&)>(
+                                 [this](const auto& changes) { OnContentChanges(changes); }));
+    // Restarting the scene would throw the editing away: the editor takes
+    // the new content up itself, between two frames of editing.
+    previousRestart_ = platform::HotReload::RestartHook();
+    platform::HotReload::RestartHook() = [this] { reloaded_ = true; };
+}
+
+void EditorSession::OnContentChanges(const std::vector<platform::ContentChange>& changes) {
+    for (const platform::ContentChange& c : changes)
+        changedOnDisk_.insert(c.path);
+}
+
+void EditorSession::TakeReloadedContent() {
+    reloaded_ = false;
+    const bool level = changedOnDisk_.contains(file_);
+    changedOnDisk_.clear();
+    if (level && history_.dirty()) {
+        status_ = file_ + " changed on disk: not reopened, the edits here are unsaved";
+    } else if (level) {
+        std::string error;
+        LevelDocument fresh;
+        const auto path = runtime_.content().FilePath(file_, error);
+        std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!path || !in || !fresh.Parse(text.str(), error)) {
+            status_ = file_ + " changed on disk but was not read: " + error;
+        } else {
+            document_ = std::move(fresh);
+            history_ = EditHistory{};
+            selection.clear();
+            wireSource.clear();
+            status_ = "reopened " + file_ + " from disk";
+        }
+    }
+    platform::Log::Info("Editor: {}", level ? status_ : "content changed: view rebuilt");
+    Rebuild();
+    CheckProblems();
 }
 
 }  // namespace editor
