@@ -174,6 +174,7 @@ public:
         in.held = pointer_.held;
         in.keys = keys_.state();
         in.keyCount = keys_.count();
+        in.text = window_->typedText();
         panels_->Begin(in);
         EditorInput e;
         e.mouse = in.mouse;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "apps/ads/adsview/GUIView.h"
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "levels/GameLevel.h"
@@ -26,13 +27,13 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderPipeline.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/services/HouseAdPresenter.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UiOverlays.h"
 #include "player/GameCore.h"
+#include "ui/FPSDisplay.h"
 
 namespace editor {
 
@@ -153,11 +154,25 @@ void EditorSession::EnterEditing() {
 void EditorSession::ShowCanvases(bool on) {
     for (platform::ui::Canvas* c : runtime_.world().FindObjectsOfType<platform::ui::Canvas>(true))
         if (!c->transform().parent()) c->gameObject()->SetActive(on);
-    // The immediate-mode pass (the ad banner) too.
-    if (on)
-        platform::ui::UiOverlays::Install();
-    else
-        platform::RenderPipeline::RemoveOverlay("gui");
+    // The immediate-mode pass stays for the hot reload's panel; the game's
+    // drawers in it (the ad banner, the frame rate) are put away instead.
+    if (on) {
+        for (const auto& b : hiddenGui_)
+            if (platform::Behaviour* behaviour = b.get()) behaviour->SetEnabled(true);
+        hiddenGui_.clear();
+        return;
+    }
+    auto& world = runtime_.world();
+    const auto hide = [&](auto found) {
+        for (platform::Behaviour* b : found)
+            if (b->enabled()) {
+                b->SetEnabled(false);
+                hiddenGui_.emplace_back(b);
+            }
+    };
+    hide(world.FindObjectsOfType<platform::services::HouseAdPresenter>(true));
+    hide(world.FindObjectsOfType<apps::adsview::GUIView>(true));
+    hide(world.FindObjectsOfType<engine::FPSDisplay>(true));
 }
 
 void EditorSession::DestroyView() {

@@ -19,6 +19,7 @@
 #include "platform/scene/Template.h"
 
 namespace platform {
+class Behaviour;
 class Runtime;
 class SceneObject;
 struct ContentChange;
@@ -172,6 +173,9 @@ private:
     Phase phase_ = Phase::Editing;
     std::unique_ptr<SolutionRecorder> recorder_;
     int phaseFrames_ = 0;
+    // The game's GUI-pass drawers (the ad banner) put away while editing.
+    std::vector<platform::Ref<platform::Behaviour>> hiddenGui_;
+
     bool watching_ = false;
     std::set<std::string> changedOnDisk_;  // since the last reload was taken
     bool reloaded_ = false;                // good changed content is in place

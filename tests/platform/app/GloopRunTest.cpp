@@ -100,7 +100,10 @@ TEST(GloopRunTest, TheEditorRunsInTheGamesWindowLoop) {
          {"Window 540x960 on offscreen", "Editing templates/levels/Level05.json",
           "Screenshot " + shot + " (540x960)"},
          true},
-        {"no such level", {"edit", "Level99", "--frames", "5"}, 2, {"gloop edit: no level Level99"},
+        {"no such level",
+         {"edit", "Level99", "--frames", "5"},
+         2,
+         {"gloop edit: no level Level99"},
          false},
     };
     for (const Case& c : cases) {
