@@ -139,7 +139,9 @@ public:
             return false;
         }
         glReady_ = true;
-        RenderPipeline::AddOverlay("editor", 300, [this](int, int) {
+        // Over the game's canvases, under the GUI pass: the hot reload's
+        // panel (a bad content file) shows over the editor's own.
+        RenderPipeline::AddOverlay("editor", 150, [this](int, int) {
             if (!drawn_) return;
             ImGuiContext* before = ImGui::GetCurrentContext();
             ImGui::SetCurrentContext(panels_->context());
