@@ -6,25 +6,21 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "editor/EditorPanels.h"
 #include "editor/EditorSession.h"
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
 #include "platform/app/CommandLine.h"
-#include "platform/app/PointerTimeline.h"
 #include "platform/app/Runtime.h"
-#include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
+#include "platform/app/WindowedTool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
-#include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/SceneRenderer.h"
@@ -102,176 +98,166 @@ private:
     int count_ = 0;
 };
 
-}  // namespace
+// The editor as a tool of the game's windowed run: the run keeps the
+// window, the frames and their pictures; this opens the level, feeds the
+// panels and the session each frame and takes the pointer while editing.
+class EditorTool : public platform::WindowedTool {
+public:
+    explicit EditorTool(const platform::CommandLine& cli) : cli_(cli) {
+        windowTitle = "Gloop editor";
+        // Edges and multisampling as the editor's pictures were always drawn.
+        gameSmoothing = false;
+    }
 
-int RunEditor(const platform::CommandLine& cli) {
-    using namespace platform;
-    std::string error;
-    SkipUnreachableWayland();
-    Window::Options windowOptions;
-    windowOptions.title = "Gloop editor";
-    windowOptions.width = cli.windowWidth;
-    windowOptions.height = cli.windowHeight;
-    std::unique_ptr<Window> window = Window::Open(windowOptions, error);
-    if (!window) {
-        std::cerr << "gloop edit: cannot open the window: " << error << "\n";
-        return 1;
-    }
-    SceneRenderer renderer;
-    if (!renderer.ok()) {
-        std::cerr << "gloop edit: the shaders did not build: " << renderer.error() << "\n";
-        return 1;
-    }
-    PointerTimeline replay;
-    if (!cli.replayFile.empty() && !PointerTimeline::Load(cli.replayFile, replay, error)) {
-        std::cerr << "gloop edit: " << error << "\n";
-        return 1;
-    }
-    const bool replaying = !cli.replayFile.empty();
-    // Play-tests write a save: a scratch one unless --data-dir names one, so
-    // that editing never touches the player's progress.
-    fs::path dataDir = cli.dataDir;
-    const bool scratch = dataDir.empty();
-    if (scratch) dataDir = fs::temp_directory_path() / ("gloop-edit-" + std::to_string(getpid()));
-    int exitCode = 0;
-    {
-        Runtime runtime(
-            Runtime::Options{cli.contentDir, dataDir, replaying ? replay.seed : cli.seed});
-        SoundDevices sound(cli);
-        Opened opened = OpenLevel(runtime, cli.editLevel);
+    bool Start(platform::Runtime& runtime, platform::Window& window) override {
+        using namespace platform;
+        runtime_ = &runtime;
+        window_ = &window;
+        Opened opened = OpenLevel(runtime, cli_.editLevel);
         if (!opened.error.empty()) {
             std::cerr << "gloop edit: " << opened.error << "\n";
-            return 2;
+            exitCode_ = 2;
+            return false;
         }
-        // The editor takes the pointer while editing; the game gets it only in play.
-        PointerState pointer;
-        bool playing = false;
-        const auto takePointer = [&] {
-            const auto feed = runtime.hooks().pollInput;
-            runtime.hooks().pollInput = [&, feed] {
-                if (feed) feed();
-                pointer = Pointer::state();
-                if (!playing) Pointer::Feed(false, pointer.position);
-            };
-        };
-        runtime.hooks().pollInput = [&] { window->PollEvents(); };
-        takePointer();
-        runtime.hooks().render = [&] {
-            renderer.Render(runtime.world(), window->pixelWidth(), window->pixelHeight());
-        };
-
-        EditorSession session(runtime, opened.file, std::move(opened.document), opened.carrier);
-        if (!session.Start()) {
-            std::cerr << "gloop edit: " << session.status() << "\n";
-            return 1;
+        TakePointer();
+        session_ = std::make_unique<EditorSession>(runtime, opened.file, std::move(opened.document),
+                                                   opened.carrier);
+        if (!session_->Start()) {
+            std::cerr << "gloop edit: " << session_->status() << "\n";
+            session_.reset();
+            return false;
         }
-        Log::Info("Editing {} ({} objects)", session.file(), session.document().Ids().size());
-        // A replay drives the editor from its first frame, not the loading.
-        if (replaying) {
-            window->feedsPointer = false;
-            replay.Replay(runtime, [&] { window->PollEvents(); });
-            takePointer();
-        }
-        EditorPanels panels(MakePalette(cli.contentDir.string()));
-        ui::ImGuiGles3 gl;
+        Log::Info("Editing {} ({} objects)", session_->file(), session_->document().Ids().size());
+        panels_ = std::make_unique<EditorPanels>(MakePalette(cli_.contentDir.string()));
         ImGuiContext* outer = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(panels.context());
-        const bool glReady = gl.Init();
+        ImGui::SetCurrentContext(panels_->context());
+        const bool glReady = gl_.Init();
         ImGui::SetCurrentContext(outer);
         if (!glReady) {
             std::cerr << "gloop edit: the panels' renderer did not start\n";
-            return 1;
+            session_.reset();
+            return false;
         }
-        ImDrawData* drawn = nullptr;
-        RenderPipeline::AddOverlay("editor", 300, [&](int, int) {
-            if (!drawn) return;
+        glReady_ = true;
+        // Over the game's canvases, under the GUI pass: the hot reload's
+        // panel (a bad content file) shows over the editor's own.
+        RenderPipeline::AddOverlay("editor", 150, [this](int, int) {
+            if (!drawn_) return;
             ImGuiContext* before = ImGui::GetCurrentContext();
-            ImGui::SetCurrentContext(panels.context());
-            gl.Render(*drawn);
+            ImGui::SetCurrentContext(panels_->context());
+            gl_.Render(*drawn_);
             ImGui::SetCurrentContext(before);
         });
-
         // Where the objects stand on screen, for scripting a replay.
         if (std::getenv("GLOOP_EDIT_LOG_BOXES"))
-            for (const auto& [id, box] : session.boxes()) {
-                const Vector2 c = session.ToScreen(Vector3((box.min + box.max) * 0.5f, 0));
+            for (const auto& [id, box] : session_->boxes()) {
+                const Vector2 c = session_->ToScreen(Vector3((box.min + box.max) * 0.5f, 0));
                 Log::Info("{} at {:.0f},{:.0f} (pointer {:.0f},{:.0f})", id, c.x, c.y, c.x,
                           Screen::height - c.y);
             }
-        Keys keys;
-        bool wasHeld = false;
-        const bool fixedFrames = !cli.screenshot.empty();
-        const int frames = cli.frames == 0 && replaying
-                               ? std::max(1, static_cast<int>(replay.frames.size()))
-                               : cli.frames;
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        for (int i = 0; (frames == 0 || i < frames) && !window->closeRequested(); ++i) {
-            const auto now = Clock::now();
-            const float real =
-                std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
-            last = now;
-            const float dt = replaying     ? replay.FrameSeconds(static_cast<size_t>(i))
-                             : fixedFrames ? runtime.options().frameTime
-                                           : real;
-            playing = session.playing();
-            runtime.Frame(dt);
-            keys.Update();
+        return true;
+    }
 
-            PanelInput in;
-            in.width = static_cast<float>(Screen::width);
-            in.height = static_cast<float>(Screen::height);
-            in.deltaTime = dt;
-            in.mouse = Vector2(pointer.position.x, Screen::height - pointer.position.y);
-            in.held = pointer.held;
-            in.keys = keys.state();
-            in.keyCount = keys.count();
-            panels.Begin(in);
-            EditorInput e;
-            e.mouse = in.mouse;
-            e.held = pointer.held;
-            e.pressed = pointer.held && !wasHeld;
-            e.released = !pointer.held && wasHeld;
-            wasHeld = pointer.held;
-            e.overPanel = panels.wantsPointer();
-            const bool ctrl = keys.Down(SDL_SCANCODE_LCTRL) || keys.Down(SDL_SCANCODE_RCTRL);
-            e.ctrl = ctrl;
-            e.shift = keys.Down(SDL_SCANCODE_LSHIFT) || keys.Down(SDL_SCANCODE_RSHIFT);
-            e.undo = ctrl && !e.shift && keys.Pressed(SDL_SCANCODE_Z);
-            e.redo =
-                ctrl && (keys.Pressed(SDL_SCANCODE_Y) || (e.shift && keys.Pressed(SDL_SCANCODE_Z)));
-            e.save = ctrl && keys.Pressed(SDL_SCANCODE_S);
-            e.duplicate = ctrl && keys.Pressed(SDL_SCANCODE_D);
-            e.erase = !panels.wantsText() && keys.Pressed(SDL_SCANCODE_DELETE);
-            e.playToggle = keys.Pressed(SDL_SCANCODE_F5);
-            e.stop = keys.Pressed(SDL_SCANCODE_ESCAPE);
-            session.Frame(e);
-            panels.Build(session);
-            drawn = panels.End();
+    void Started(platform::Runtime&) override {
+        // A replay's feed replaced ours: the editor takes the pointer from it.
+        TakePointer();
+        session_->WatchContent();
+    }
 
-            RenderPipeline::DrawOverlays(window->pixelWidth(), window->pixelHeight());
-            if (fixedFrames && i == frames - 1) {
-                const Image shot = ReadFramebuffer(window->pixelWidth(), window->pixelHeight());
-                if (WritePng(shot, cli.screenshot, error)) {
-                    Log::Info("Screenshot {} ({}x{})", cli.screenshot.string(), shot.width,
-                              shot.height);
-                } else {
-                    Log::Error("Screenshot failed: {}", error);
-                    exitCode = 1;
-                }
-            }
-            window->SwapBuffers();
-            if (!fixedFrames && !replaying)
-                std::this_thread::sleep_until(now + std::chrono::microseconds(16600));
-        }
-        RenderPipeline::RemoveOverlay("editor");
-        gl.Shutdown();
-        ui::UiOverlays::Shutdown();
-        if (session.history().dirty()) Log::Info("{}: unsaved changes left", session.file());
+    void Frame(float dt) override {
+        using namespace platform;
+        playing_ = session_->playing();
+        keys_.Update();
+        PanelInput in;
+        in.width = static_cast<float>(Screen::width);
+        in.height = static_cast<float>(Screen::height);
+        in.deltaTime = dt;
+        in.mouse = Vector2(pointer_.position.x, Screen::height - pointer_.position.y);
+        in.held = pointer_.held;
+        in.keys = keys_.state();
+        in.keyCount = keys_.count();
+        in.text = window_->typedText();
+        panels_->Begin(in);
+        EditorInput e;
+        e.mouse = in.mouse;
+        e.held = pointer_.held;
+        e.pressed = pointer_.held && !wasHeld_;
+        e.released = !pointer_.held && wasHeld_;
+        wasHeld_ = pointer_.held;
+        e.overPanel = panels_->wantsPointer();
+        const bool ctrl = keys_.Down(SDL_SCANCODE_LCTRL) || keys_.Down(SDL_SCANCODE_RCTRL);
+        e.ctrl = ctrl;
+        e.shift = keys_.Down(SDL_SCANCODE_LSHIFT) || keys_.Down(SDL_SCANCODE_RSHIFT);
+        e.undo = ctrl && !e.shift && keys_.Pressed(SDL_SCANCODE_Z);
+        e.redo =
+            ctrl && (keys_.Pressed(SDL_SCANCODE_Y) || (e.shift && keys_.Pressed(SDL_SCANCODE_Z)));
+        e.save = ctrl && keys_.Pressed(SDL_SCANCODE_S);
+        e.duplicate = ctrl && keys_.Pressed(SDL_SCANCODE_D);
+        e.erase = !panels_->wantsText() && keys_.Pressed(SDL_SCANCODE_DELETE);
+        e.playToggle = keys_.Pressed(SDL_SCANCODE_F5);
+        e.stop = keys_.Pressed(SDL_SCANCODE_ESCAPE);
+        session_->Frame(e);
+        panels_->Build(*session_);
+        drawn_ = panels_->End();
+    }
+
+    void Finish() override {
+        platform::RenderPipeline::RemoveOverlay("editor");
+        if (glReady_) gl_.Shutdown();
+        platform::ui::UiOverlays::Shutdown();
+        if (session_ && session_->history().dirty())
+            platform::Log::Info("{}: unsaved changes left", session_->file());
+        // The session goes before the runtime it edits in.
+        session_.reset();
+    }
+
+    int exitCode() const override { return exitCode_; }
+
+    ~EditorTool() override { platform::RenderPipeline::RemoveOverlay("editor"); }
+
+private:
+    // The editor takes the pointer while editing; the game gets it only in play.
+    void TakePointer() {
+        const auto feed = runtime_->hooks().pollInput;
+        runtime_->hooks().pollInput = [this, feed] {
+            if (feed) feed();
+            pointer_ = platform::Pointer::state();
+            if (!playing_) platform::Pointer::Feed(false, pointer_.position);
+        };
+    }
+
+    const platform::CommandLine& cli_;
+    platform::Runtime* runtime_ = nullptr;
+    platform::Window* window_ = nullptr;
+    std::unique_ptr<EditorSession> session_;
+    std::unique_ptr<EditorPanels> panels_;
+    platform::ui::ImGuiGles3 gl_;
+    bool glReady_ = false;
+    ImDrawData* drawn_ = nullptr;
+    platform::PointerState pointer_;
+    bool playing_ = false;
+    bool wasHeld_ = false;
+    Keys keys_;
+    int exitCode_ = 1;
+};
+
+}  // namespace
+
+int RunEditor(const platform::CommandLine& cli) {
+    // Play-tests write a save: a scratch one unless --data-dir names one, so
+    // that editing never touches the player's progress.
+    platform::CommandLine run = cli;
+    const bool scratch = run.dataDir.empty();
+    if (scratch)
+        run.dataDir = fs::temp_directory_path() / ("gloop-edit-" + std::to_string(getpid()));
+    int exitCode = 0;
+    {
+        EditorTool tool(run);
+        exitCode = platform::RunWindowed(run, &tool);
     }
     if (scratch) {
         std::error_code ec;
-        fs::remove_all(dataDir, ec);
+        fs::remove_all(run.dataDir, ec);
     }
     return exitCode;
 }

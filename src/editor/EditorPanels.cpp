@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -191,6 +192,7 @@ void EditorPanels::Begin(const PanelInput& in) {
         io.KeyCtrl = down(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL);
         io.KeyShift = down(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT);
     }
+    if (!in.text.empty()) io.AddInputCharactersUTF8(in.text.c_str());
     ImGui::NewFrame();
 }
 
@@ -388,9 +390,18 @@ bool EditorPanels::FieldWidget(EditorSession& s, const FieldInfo& info, OrderedJ
                         value.is_object() ? value.value("asset", "").c_str() : "(none)");
             return false;
         case FieldKind::Text:
-        case FieldKind::ContentPath:
-            ImGui::Text("%s: %s", label, value.is_string() ? value.get<std::string>().c_str() : "");
-            return false;
+        case FieldKind::ContentPath: {
+            if (!value.is_string() && !value.is_null()) {
+                ImGui::Text("%s: %s", label, value.dump().c_str());
+                return false;
+            }
+            std::array<char, 1024> text{};
+            if (value.is_string())
+                value.get_ref<const std::string&>().copy(text.data(), text.size() - 1);
+            if (!ImGui::InputText(label, text.data(), text.size())) return false;
+            value = std::string(text.data());
+            return true;
+        }
         case FieldKind::List: {
             const size_t n = value.is_array() ? value.size() : 0;
             if (!ImGui::TreeNode(label, "%s (%zu)", label, n)) return false;

@@ -25,6 +25,8 @@ struct PanelInput {
     // Key states by SDL scancode (null: none down).
     const unsigned char* keys = nullptr;
     int keyCount = 0;
+    // Characters typed this frame (UTF-8), for the focused text field.
+    std::string text;
 };
 
 // A palette entry: a label and the object entry it places.

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
+#include "apps/ads/adsview/GUIView.h"
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "levels/GameLevel.h"
@@ -16,6 +18,7 @@
 #include "levels/SolutionRecorder.h"
 #include "levels/VerifyLevels.h"
 #include "obstacles/ObstacleContracts.h"
+#include "platform/app/HotReload.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -24,13 +27,13 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderPipeline.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/services/HouseAdPresenter.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UiOverlays.h"
 #include "player/GameCore.h"
+#include "ui/FPSDisplay.h"
 
 namespace editor {
 
@@ -87,6 +90,11 @@ EditorSession::EditorSession(platform::Runtime& runtime, std::string file, Level
 
 EditorSession::~EditorSession() {
     if (recorder_) recorder_->Detach();
+    if (watching_) {
+        if (platform::HotReload* hot = platform::HotReload::Current())
+            hot->onChanges.RemoveAll(this);
+        platform::HotReload::RestartHook() = previousRestart_;
+    }
 }
 
 bool EditorSession::Start() {
@@ -146,11 +154,25 @@ void EditorSession::EnterEditing() {
 void EditorSession::ShowCanvases(bool on) {
     for (platform::ui::Canvas* c : runtime_.world().FindObjectsOfType<platform::ui::Canvas>(true))
         if (!c->transform().parent()) c->gameObject()->SetActive(on);
-    // The immediate-mode pass (the ad banner) too.
-    if (on)
-        platform::ui::UiOverlays::Install();
-    else
-        platform::RenderPipeline::RemoveOverlay("gui");
+    // The immediate-mode pass stays for the hot reload's panel; the game's
+    // drawers in it (the ad banner, the frame rate) are put away instead.
+    if (on) {
+        for (const auto& b : hiddenGui_)
+            if (platform::Behaviour* behaviour = b.get()) behaviour->SetEnabled(true);
+        hiddenGui_.clear();
+        return;
+    }
+    auto& world = runtime_.world();
+    const auto hide = [&](auto found) {
+        for (platform::Behaviour* b : found)
+            if (b->enabled()) {
+                b->SetEnabled(false);
+                hiddenGui_.emplace_back(b);
+            }
+    };
+    hide(world.FindObjectsOfType<platform::services::HouseAdPresenter>(true));
+    hide(world.FindObjectsOfType<apps::adsview::GUIView>(true));
+    hide(world.FindObjectsOfType<engine::FPSDisplay>(true));
 }
 
 void EditorSession::DestroyView() {
@@ -315,6 +337,7 @@ bool EditorSession::Save(std::string& error) {
     std::filesystem::rename(temp, *path, ec);
     if (ec) return error = ec.message(), false;
     history_.MarkSaved();
+    AcceptOwnWrite(file_);
     status_ = "saved " + file_;
     return true;
 }
@@ -603,7 +626,8 @@ void EditorSession::SaveRecording() {
     const std::filesystem::path path = runtime_.content().root() / SolutionPath();
     const size_t steps = recorder_->Document()["steps"].size();
     if (recorder_->Save(path, error))
-        status_ = "recorded " + std::to_string(steps) + " steps: " + SolutionPath();
+        AcceptOwnWrite(SolutionPath()),
+            status_ = "recorded " + std::to_string(steps) + " steps: " + SolutionPath();
     else
         status_ = "the recording was not saved: " + error;
     platform::Log::Info("Editor: {}", status_);
@@ -651,6 +675,7 @@ void EditorSession::Frame(const EditorInput& input) {
             return;
     }
     platform::Time::timeScale = 0;
+    if (reloaded_ && drag_.handle == Handle::None) TakeReloadedContent();
     // Shortcuts.
     if (input.undo) Undo();
     if (input.redo) Redo();
@@ -690,6 +715,55 @@ void EditorSession::Frame(const EditorInput& input) {
         return;
     }
     Select(Pick(input.mouse), input.shift);
+}
+
+void EditorSession::AcceptOwnWrite(const std::string& path) {
+    if (platform::HotReload* hot = platform::HotReload::Current()) hot->watcher().Accept(path);
+}
+
+void EditorSession::WatchContent() {
+    platform::HotReload* hot = platform::HotReload::Current();
+    if (!hot || watching_) return;
+    watching_ = true;
+    hot->onChanges.Add(this, std::function<void(const std::vector<platform::ContentChange>&)>(
+                                 [this](const auto& changes) { OnContentChanges(changes); }));
+    // Restarting the scene would throw the editing away: the editor takes
+    // the new content up itself, between two frames of editing.
+    previousRestart_ = platform::HotReload::RestartHook();
+    platform::HotReload::RestartHook() = [this] { reloaded_ = true; };
+}
+
+void EditorSession::OnContentChanges(const std::vector<platform::ContentChange>& changes) {
+    for (const platform::ContentChange& c : changes)
+        changedOnDisk_.insert(c.path);
+}
+
+void EditorSession::TakeReloadedContent() {
+    reloaded_ = false;
+    const bool level = changedOnDisk_.contains(file_);
+    changedOnDisk_.clear();
+    if (level && history_.dirty()) {
+        status_ = file_ + " changed on disk: not reopened, the edits here are unsaved";
+    } else if (level) {
+        std::string error;
+        LevelDocument fresh;
+        const auto path = runtime_.content().FilePath(file_, error);
+        std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!path || !in || !fresh.Parse(text.str(), error)) {
+            status_ = file_ + " changed on disk but was not read: " + error;
+        } else {
+            document_ = std::move(fresh);
+            history_ = EditHistory{};
+            selection.clear();
+            wireSource.clear();
+            status_ = "reopened " + file_ + " from disk";
+        }
+    }
+    platform::Log::Info("Editor: {}", level ? status_ : "content changed: view rebuilt");
+    Rebuild();
+    CheckProblems();
 }
 
 }  // namespace editor

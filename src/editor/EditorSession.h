@@ -4,9 +4,11 @@
 // the handles, wiring, live problems and the play-test. The window (and the
 // benchmark) feed it input; the panels read and change it.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "platform/scene/Template.h"
 
 namespace platform {
+class Behaviour;
 class Runtime;
 class SceneObject;
+struct ContentChange;
 }  // namespace platform
 
 class SolutionRecorder;
@@ -109,6 +113,14 @@ public:
     bool HasProblem(const std::string& id) const;
     void CheckProblems();
 
+    // ---- content changed on disk ------------------------------------------------
+    // Follows the installed hot reload (none: nothing): the editor's own
+    // saves are taken as known; once changed content checks good, a change
+    // to the open level reopens it from disk when nothing here is unsaved
+    // (and says why not otherwise), and any other change rebuilds the view
+    // from the document. Bad content is shown by the hot reload's panel.
+    void WatchContent();
+
     // ---- play-test -------------------------------------------------------------
     // From the press of play until back in editing (the scene loading
     // either way included): the game has the pointer, the document rests.
@@ -138,6 +150,10 @@ private:
     // Back to editing once the reloaded scene has placed the level.
     void EnterEditing();
     void ShowCanvases(bool on);
+    void OnContentChanges(const std::vector<platform::ContentChange>& changes);
+    // Deals with content the hot reload put in place, once editing.
+    void TakeReloadedContent();
+    void AcceptOwnWrite(const std::string& path);
 
     platform::Runtime& runtime_;
     std::string file_;
@@ -157,6 +173,13 @@ private:
     Phase phase_ = Phase::Editing;
     std::unique_ptr<SolutionRecorder> recorder_;
     int phaseFrames_ = 0;
+    // The game's GUI-pass drawers (the ad banner) put away while editing.
+    std::vector<platform::Ref<platform::Behaviour>> hiddenGui_;
+
+    bool watching_ = false;
+    std::set<std::string> changedOnDisk_;  // since the last reload was taken
+    bool reloaded_ = false;                // good changed content is in place
+    std::function<void()> previousRestart_;
 
     struct Drag {
         Handle handle = Handle::None;

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/AppsIntegration.h"
 #include "game/GameManager.h"
 #include "levels/SolutionPlayer.h"
 #include "levels/VerifyLevels.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Gui.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -122,6 +124,28 @@ TEST_F(EditorSessionTest, PlayTestPlaysTheLevelAndStoppingLeavesTheDocumentAsItW
     ASSERT_NE(s.ObjectOf("coin1"), nullptr);
     EXPECT_EQ(s.ObjectOf("coin1")->transform().localPosition(), platform::Vector3(1, -2, 0));
     EXPECT_EQ(s.history().size(), 1u);
+}
+
+// The game's ad banner stands aside while editing (the hot reload's panel
+// keeps the same pass) and comes back in the play-test.
+TEST_F(EditorSessionTest, TheAdBannerIsHiddenWhileEditingAndShownInPlay) {
+    const auto bannerShown = [] {
+        for (const platform::Gui::Command& c : platform::Gui::LastPass())
+            if (c.text.ends_with("   AD")) return true;
+        return false;
+    };
+    apps::AppsIntegration::Install();
+    EditorSession& s = Open("Level05", 4);
+    for (int i = 0; i < 120; ++i)
+        Step({});
+    EXPECT_FALSE(bannerShown());
+    s.StartPlay();
+    for (int i = 0; i < 600 && !s.inPlay(); ++i)
+        Step({});
+    ASSERT_TRUE(s.inPlay()) << s.status();
+    for (int i = 0; i < 120; ++i)
+        Step({});
+    EXPECT_TRUE(bannerShown());
 }
 
 TEST_F(EditorSessionTest, WiringWritesTheTargetsComponentIntoTheSourcesList) {

@@ -65,8 +65,10 @@ int RunValidate(const std::filesystem::path& contentDir);
 // Runs the game headless: N frames at the frame rate (or until interrupted).
 int RunHeadless(const CommandLine& cli, bool realTime);
 
-// Runs the game in a window (or SDL's offscreen driver) with GL ES 3.
-int RunWindowed(const CommandLine& cli);
+class WindowedTool;
+// Runs the game in a window (or SDL's offscreen driver) with GL ES 3; with a
+// tool (the editor), the tool's run in the same window and frames.
+int RunWindowed(const CommandLine& cli, WindowedTool* tool = nullptr);
 
 // Call before opening a window. When Wayland cannot be reached (no
 // WAYLAND_DISPLAY path or WAYLAND_SOCKET, no XDG_RUNTIME_DIR) and the user did

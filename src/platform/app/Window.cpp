@@ -74,10 +74,14 @@ void Window::RefreshSize() {
 
 bool Window::PollEvents() {
     SDL_Event e;
+    typed_.clear();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 closeRequested_ = true;
+                break;
+            case SDL_TEXTINPUT:
+                typed_ += e.text.text;
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();

@@ -39,6 +39,9 @@ public:
     bool PollEvents();
     // Off while a recorded timeline drives the pointer instead.
     bool feedsPointer = true;
+    // The text typed since the last PollEvents before this one (UTF-8, from
+    // the system's text input: keyboard layouts and composed characters).
+    const std::string& typedText() const { return typed_; }
     void SwapBuffers();
 
     int pixelWidth() const { return pixelWidth_; }
@@ -57,6 +60,7 @@ private:
     void* context_ = nullptr;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     bool closeRequested_ = false;
+    std::string typed_;
     bool vsync_ = false;
     int appliedSleepTimeout_ = 0;
     PointerCollector pointer_;

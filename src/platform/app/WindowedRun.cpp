@@ -20,6 +20,7 @@
 #include "platform/app/Runtime.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
+#include "platform/app/WindowedTool.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -65,10 +66,11 @@ namespace {
 
 // The run as a routine: in the browser it gives the page back after each
 // frame and is resumed for the next, its locals kept in its own frame.
-FrameLoopTask Run(CommandLine cli) {
+FrameLoopTask Run(CommandLine cli, WindowedTool* tool) {
     std::string error;
     SkipUnreachableWayland();
     Window::Options windowOptions;
+    if (tool) windowOptions.title = tool->windowTitle;
     windowOptions.width = cli.windowWidth;
     windowOptions.height = cli.windowHeight;
     std::unique_ptr<Window> window = Window::Open(windowOptions, error);
@@ -82,7 +84,9 @@ FrameLoopTask Run(CommandLine cli) {
         std::cerr << "gloop: the shaders did not build: " << renderer.error() << "\n";
         co_return 1;
     }
+    const bool gameSmoothing = !tool || tool->gameSmoothing;
     const auto smoothWith = [&](const std::string& way) {
+        if (!gameSmoothing) return;
         renderer.samples = way == "msaa2" ? 2 : way == "msaa4" ? 4 : 0;
         renderer.edgeSmoothing = way == "edges";
         // Also what a driver without multisampling falls back to.
@@ -119,14 +123,7 @@ FrameLoopTask Run(CommandLine cli) {
                                   : std::string("No display to open a window on"),
                   frameLimit ? "" : " until stopped (Ctrl+C)");
     }
-    if (replaying) {
-        // The recording drives the pointer; the window still answers quit.
-        window->feedsPointer = false;
-        replay.Replay(runtime, [&] { window->PollEvents(); });
-    } else {
-        runtime.hooks().pollInput = [&] { window->PollEvents(); };
-    }
-    if (!cli.recordFile.empty()) record.Record(runtime, runtime.hooks().pollInput);
+    runtime.hooks().pollInput = [&] { window->PollEvents(); };
     double renderSeconds = 0;
     runtime.hooks().render = [&] {
         const auto start = std::chrono::steady_clock::now();
@@ -136,10 +133,24 @@ FrameLoopTask Run(CommandLine cli) {
     };
     const std::string scene = replaying && cli.scene.empty() ? replay.scene : cli.scene;
     record.scene = scene;
-    if (!runtime.Start(scene)) co_return 1;
-    Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
+    // A tool starts its own scene (and may step frames to have it ready).
+    if (tool) {
+        if (!tool->Start(runtime, *window)) co_return tool->exitCode();
+    } else {
+        if (!runtime.Start(scene)) co_return 1;
+        Log::Info("Scene {} loaded; seed {}", runtime.scenes().activeName(), runtime.seed());
+    }
+    // Hooked up once started, so that a replay drives the first frame of
+    // play (starting steps no frame, a tool's start may).
+    if (replaying) {
+        // The recording drives the pointer; the window still answers quit.
+        window->feedsPointer = false;
+        replay.Replay(runtime, [&] { window->PollEvents(); });
+    }
+    if (!cli.recordFile.empty()) record.Record(runtime, runtime.hooks().pollInput);
     // A replay must play the content it was recorded with.
     if (!kBrowser && !replaying) HotReload::Install(runtime);
+    if (tool) tool->Started(runtime);
     FrameStats frameStats;
     if (cli.stats) {
         SceneObject* readout = runtime.world().Spawn("FrameStats");
@@ -173,12 +184,14 @@ FrameLoopTask Run(CommandLine cli) {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         const bool fixedStep = fixedFrames || PageLockstep();
-        runtime.Frame(replaying   ? replay.FrameSeconds(i)
-                      : fixedStep ? runtime.options().frameTime
-                                  : std::clamp(real, 0.0f, kMaxFrameSeconds));
+        const float dt = replaying   ? replay.FrameSeconds(i)
+                         : fixedStep ? runtime.options().frameTime
+                                     : std::clamp(real, 0.0f, kMaxFrameSeconds);
+        runtime.Frame(dt);
         PageQueries::AddFrameTime(std::chrono::duration<double>(Clock::now() - now).count(),
                                   renderSeconds);
         renderSeconds = 0;
+        if (tool) tool->Frame(dt);
         RenderPipeline::DrawOverlays(window->pixelWidth(), window->pixelHeight());
         if (fixedFrames && i == frames - 1) {
             const Image shot = ReadFramebuffer(window->pixelWidth(), window->pixelHeight());
@@ -197,7 +210,7 @@ FrameLoopTask Run(CommandLine cli) {
         // Multisampling only while it leaves the frame its time: where
         // drawing is slow (the software rasteriser on few threads) the soft
         // silhouettes smooth the round things at almost no cost.
-        if (!fixedFrames) {
+        if (!fixedFrames && gameSmoothing) {
             const std::string was = stepDown.way();
             if (stepDown.Add(present - seconds(now))) {
                 Log::Info("Smoothing {} -> {}: frames take {:.1f} ms of {:.1f}", was,
@@ -217,6 +230,7 @@ FrameLoopTask Run(CommandLine cli) {
         PageFramePresented(i + 1);
         co_await NextPageFrame{};
     }
+    if (tool) tool->Finish();
     Log::Info("Stopped after {} frames", Time::frameCount);
     if (cli.stats && frameStats.frames() > 0)
         Log::Info("Frame stats: {:.2f} fps presented over {} frames; last {}: {}",
@@ -231,8 +245,8 @@ FrameLoopTask Run(CommandLine cli) {
 
 }  // namespace
 
-int RunWindowed(const CommandLine& cli) {
-    return RunToEnd(Run(cli));
+int RunWindowed(const CommandLine& cli, WindowedTool* tool) {
+    return RunToEnd(Run(cli, tool));
 }
 
 }  // namespace platform

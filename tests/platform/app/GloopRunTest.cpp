@@ -81,6 +81,44 @@ TEST(GloopRunTest, EachRunIsMarkedInTheLogWithItsArguments) {
     EXPECT_EQ(stopped, 2);
 }
 
+// `gloop edit` runs in the game's window loop: the same window lines, the
+// same picture at the end, the editor's own way out when it cannot start.
+TEST(GloopRunTest, TheEditorRunsInTheGamesWindowLoop) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> said;  // lines (or their starts) on stderr
+        bool picture;
+    };
+    TempDir dir;
+    const std::string shot = (dir.path() / "edit.png").string();
+    const Case cases[] = {
+        {"a catalogue level",
+         {"edit", "Level05", "--frames", "5", "--screenshot", shot},
+         0,
+         {"Window 540x960 on offscreen", "Editing templates/levels/Level05.json",
+          "Screenshot " + shot + " (540x960)"},
+         true},
+        {"no such level",
+         {"edit", "Level99", "--frames", "5"},
+         2,
+         {"gloop edit: no level Level99"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(shot);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", dir.path().string()});
+        const GloopRun run = RunGloop(args, {{kNoLeakCheck, "SDL_VIDEODRIVER=offscreen"}, {}});
+        EXPECT_EQ(run.exitCode, c.exitCode) << Explain(run);
+        for (const std::string& line : c.said)
+            EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << Explain(run);
+        EXPECT_EQ(std::filesystem::exists(shot), c.picture) << Explain(run);
+    }
+}
+
 }  // namespace
 
 namespace {
