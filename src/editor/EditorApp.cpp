@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 struct Opened {
     std::string file;  // the template's content path
     LevelDocument document;
-    int carrier = 0;  // the catalogue entry that plays it
+    int carrier = 0;  // the catalogue entry that plays it (a new level borrows the first)
+    bool catalogued = false;
     std::string error;
 };
 
@@ -70,8 +71,10 @@ Opened OpenLevel(platform::Runtime& runtime, const std::string& name) {
     if (loader)
         for (int i = 0; i < loader->totalLevels(); ++i)
             if (LevelInfoSO* info = loader->GetLevelInfo(i);
-                info && info->levelPrefab() && info->levelPrefab()->path() == o.file)
+                info && info->levelPrefab() && info->levelPrefab()->path() == o.file) {
                 o.carrier = i;
+                o.catalogued = true;
+            }
     return o;
 }
 
@@ -122,6 +125,7 @@ public:
         TakePointer();
         session_ = std::make_unique<EditorSession>(runtime, opened.file, std::move(opened.document),
                                                    opened.carrier);
+        session_->catalogued = opened.catalogued;
         if (!session_->Start()) {
             std::cerr << "gloop edit: " << session_->status() << "\n";
             session_.reset();

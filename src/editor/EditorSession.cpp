@@ -28,9 +28,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/ContentFormat.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/services/HouseAdPresenter.h"
+#include "platform/storage/JsonFile.h"
 #include "platform/ui/Canvas.h"
 #include "player/GameCore.h"
 #include "ui/FPSDisplay.h"
@@ -323,23 +325,60 @@ void EditorSession::Redo() {
     CheckProblems();
 }
 
-bool EditorSession::Save(std::string& error) {
-    auto path = runtime_.content().FilePath(file_, error);
+bool EditorSession::WriteContent(const std::string& file, const std::string& text,
+                                 std::string& error) {
+    auto path = runtime_.content().FilePath(file, error);
     if (!path) return false;
-    const std::string text = document_.Text();
-    const std::filesystem::path temp = path->string() + ".saving";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return error = "cannot write " + temp.string(), false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, *path, ec);
-    if (ec) return error = ec.message(), false;
-    history_.MarkSaved();
-    AcceptOwnWrite(file_);
-    status_ = "saved " + file_;
+    if (!platform::JsonFile::WriteTextAtomic(*path, text))
+        return error = "cannot write " + file + " (the log says why)", false;
+    AcceptOwnWrite(file);
     return true;
+}
+
+bool EditorSession::Save(std::string& error) {
+    if (!WriteContent(file_, document_.Text(), error)) return false;
+    history_.MarkSaved();
+    status_ = "saved " + file_;
+    if (!catalogued) {
+        if (!AddToCatalogue(error)) return false;
+        catalogued = true;
+        status_ += " and added it to the catalogue";
+    }
+    return true;
+}
+
+bool EditorSession::AddToCatalogue(std::string& error) {
+    const std::string name = std::filesystem::path(file_).stem().string();
+    const std::string asset = "assets/levels/" + name + ".json";
+    const std::string loaderFile = "assets/LoaderManager.json";
+    const std::string settingsFile = "assets/GameSettings.json";
+    const auto read = [&](const std::string& file) -> std::optional<OrderedJson> {
+        auto path = runtime_.content().FilePath(file, error);
+        if (!path) return std::nullopt;
+        return platform::ReadContentFile(*path, error);
+    };
+    std::optional<OrderedJson> loader = read(loaderFile);
+    if (!loader) return false;
+    std::optional<OrderedJson> settings = read(settingsFile);
+    if (!settings) return false;
+    OrderedJson& levels = (*loader)["_levels"];
+    if (!levels.is_array()) return error = loaderFile + ": _levels is not a list", false;
+    const OrderedJson entry = {{"asset", asset}};
+    const int number = static_cast<int>(levels.size()) + 1;
+    // The level asset is written only when there is none: one already there
+    // may carry more than these two fields.
+    std::error_code ec;
+    if (auto path = runtime_.content().FilePath(asset, error); !path) {
+        return false;
+    } else if (!std::filesystem::exists(*path, ec)) {
+        const OrderedJson info = {
+            {"type", "LevelInfoSO"}, {"_idLevel", number}, {"_levelPrefab", {{"template", file_}}}};
+        if (!WriteContent(asset, platform::FormatContent(info), error)) return false;
+    }
+    if (std::find(levels.begin(), levels.end(), entry) == levels.end()) levels.push_back(entry);
+    (*settings)["totalLevels"] = levels.size();
+    return WriteContent(loaderFile, platform::FormatContent(*loader), error) &&
+           WriteContent(settingsFile, platform::FormatContent(*settings), error);
 }
 
 void EditorSession::Place(const OrderedJson& entry) {

@@ -69,7 +69,12 @@ public:
     void Undo();
     void Redo();
     // Writes the document through the content formatter; false with `error`.
+    // A level not in the catalogue yet is added to it on its first save:
+    // its level asset (assets/levels/<Name>.json), an entry at the end of the
+    // loader's list and the settings' level count.
     bool Save(std::string& error);
+    // False for a new level, until its first save catalogues it.
+    bool catalogued = true;
     const std::string& status() const { return status_; }
 
     // ---- selection and tools -------------------------------------------------
@@ -147,6 +152,8 @@ private:
     bool LevelPlaced() const;
     void ReloadGame();
     void SaveRecording();
+    bool AddToCatalogue(std::string& error);
+    bool WriteContent(const std::string& file, const std::string& text, std::string& error);
     // Back to editing once the reloaded scene has placed the level.
     void EnterEditing();
     void ShowCanvases(bool on);
