@@ -2,6 +2,7 @@
 // The templates of the hidden items of boxes (sword, key, core) and of what
 // spawners make (core, box, box with item), each with its icon.
 
+#include <array>
 #include <string>
 
 #include "platform/core/Fields.h"
@@ -11,7 +12,13 @@
 namespace DraggableObjects {
 
 enum class ItemType : int32_t { Random = 0, Sword = 1, Key = 2, Core = 3 };
+constexpr std::array<platform::EnumMember, 4> MembersOf(ItemType) {
+    return {{{"Random", 0}, {"Sword", 1}, {"Key", 2}, {"Core", 3}}};
+}
 enum class ObjectType : int32_t { Core = 0, Box = 1, ItemBox = 2, AllBoxesType = 3 };
+constexpr std::array<platform::EnumMember, 4> MembersOf(ObjectType) {
+    return {{{"Core", 0}, {"Box", 1}, {"ItemBox", 2}, {"AllBoxesType", 3}}};
+}
 
 struct Item {
     // A template whose root carries a draggable object.

@@ -308,8 +308,27 @@ bool EditorPanels::FieldWidget(EditorSession& s, const FieldInfo& info, OrderedJ
             value = ContentNumber(std::round(f * 1000.0f) / 1000.0f);
             return true;
         }
-        case FieldKind::Whole:
         case FieldKind::Enumeration:
+            if (!info.members.empty()) {
+                const long long current = value.is_number_integer() ? value.get<long long>() : 0;
+                const auto named =
+                    std::find_if(info.members.begin(), info.members.end(),
+                                 [&](const platform::EnumMember& m) { return m.value == current; });
+                const std::string shown =
+                    named != info.members.end() ? named->name : std::to_string(current);
+                bool changed = false;
+                if (ImGui::BeginCombo(label, shown.c_str())) {
+                    for (const platform::EnumMember& m : info.members)
+                        if (ImGui::Selectable(m.name, m.value == current) && m.value != current) {
+                            value = m.value;
+                            changed = true;
+                        }
+                    ImGui::EndCombo();
+                }
+                return changed;
+            }
+            [[fallthrough]];
+        case FieldKind::Whole:
         case FieldKind::LayerMask: {
             if (!value.is_number() && !value.is_null()) {
                 ImGui::Text("%s: %s", label, value.dump().c_str());

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -20,6 +21,9 @@ enum class NormalAxis : int32_t {
     Vertical = 0,    // z = -_offset, normal world forward
     Horizontal = 1,  // y = _offset, normal world up
 };
+constexpr std::array<platform::EnumMember, 2> MembersOf(NormalAxis) {
+    return {{{"Vertical", 0}, {"Horizontal", 1}}};
+}
 
 struct CrossPoint {
     bool isReached = false;

@@ -3,9 +3,11 @@
 // (back while switched off), or sits where a valve's progress puts it, and
 // may spin as it goes. Buttons and receivers switch it; valves drive it.
 
+#include <array>
 #include <cstdint>
 
 #include "obstacles/ObstacleContracts.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -22,6 +24,9 @@ public:
         Activate = 1,  // out while switched on, back while switched off
         Gradual = 2,   // placed by SetProgress
     };
+    friend constexpr std::array<platform::EnumMember, 3> MembersOf(MoveType) {
+        return {{{"Auto", 0}, {"Activate", 1}, {"Gradual", 2}}};
+    }
 
     bool isMoving = false;
     bool isRotating = false;

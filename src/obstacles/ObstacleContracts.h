@@ -2,14 +2,22 @@
 // The small contracts through which level devices meet: switching on and
 // off, gradual progress, destroying and being destroyed.
 
+#include <array>
 #include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Fields.h"
 
 enum class DestructType : int32_t { Obstacle = 0, Draggable = 1, Anything = 2 };
+constexpr std::array<platform::EnumMember, 3> MembersOf(DestructType) {
+    return {{{"Obstacle", 0}, {"Draggable", 1}, {"Anything", 2}}};
+}
 
 enum class KeyType : int32_t { Gold = 0, Green = 1, Red = 2 };
+constexpr std::array<platform::EnumMember, 3> MembersOf(KeyType) {
+    return {{{"Gold", 0}, {"Green", 1}, {"Red", 2}}};
+}
 
 class IActivatable {
 public:
@@ -51,7 +59,8 @@ class Obstacle : public platform::Behaviour {};
 
 // Whether `destroyer` may destroy `target`: either is Anything, or both match.
 inline bool CanDestroy(DestructType destroyer, DestructType target) {
-    return target == DestructType::Anything || destroyer == DestructType::Anything || destroyer == target;
+    return target == DestructType::Anything || destroyer == DestructType::Anything ||
+           destroyer == target;
 }
 
 }  // namespace Obstacles

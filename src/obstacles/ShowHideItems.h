@@ -1,12 +1,17 @@
 #pragma once
 // Named moments at which a level switches parts of itself on and off.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 
 enum class Actions : int32_t { onStartLevel = 0, onRedFinish = 1, onBlueFinish = 2, onButton = 3 };
+constexpr std::array<platform::EnumMember, 4> MembersOf(Actions) {
+    return {{{"onStartLevel", 0}, {"onRedFinish", 1}, {"onBlueFinish", 2}, {"onButton", 3}}};
+}
 
 struct ItemAction {
     Actions actionName = Actions::onStartLevel;

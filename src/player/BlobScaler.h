@@ -2,9 +2,15 @@
 // Squashes and stretches a ball's visual with a damped spring: a pulse while
 // free, a shape set by the wall while stuck.
 
+#include <array>
+
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 
 enum class BlobState { MidAir = 0, Sticked = 1 };
+constexpr std::array<platform::EnumMember, 2> MembersOf(BlobState) {
+    return {{{"MidAir", 0}, {"Sticked", 1}}};
+}
 
 class BlobScaler : public platform::Behaviour {
 public:

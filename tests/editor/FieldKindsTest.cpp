@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +23,10 @@ using platform::FieldInfo;
 using platform::FieldKind;
 
 enum class Side : int { Left = 0, Right = 1 };
+enum class Bare : int { One, Two };  // names no members
+constexpr std::array<platform::EnumMember, 2> MembersOf(Side) {
+    return {{{"Left", 0}, {"Right", 1}}};
+}
 
 struct Inner {
     float weight = 0;
@@ -112,6 +117,18 @@ TEST(FieldKindsTest, EachTypeListsItsKind) {
             EXPECT_EQ(infos[i].items[0].kind, c.item);
         }
     }
+    // An enumeration offers the members it names; one that names none, whole numbers.
+    const platform::FieldInfo& side = infos[8];
+    ASSERT_EQ(side.members.size(), 2u);
+    EXPECT_STREQ(side.members[1].name, "Right");
+    EXPECT_EQ(side.members[1].value, 1);
+    struct WithBare {
+        Bare bare = Bare::One;
+        void Describe(platform::Fields& f) { f("bare", bare); }
+    } withBare;
+    const std::vector<FieldInfo> bare = platform::ListFields(withBare);
+    EXPECT_EQ(bare.at(0).kind, FieldKind::Enumeration);
+    EXPECT_TRUE(bare.at(0).members.empty());
     // A record lists its own fields, in a list too.
     ASSERT_EQ(infos[21].items.size(), 1u);
     EXPECT_EQ(infos[21].items[0].name, "weight");
@@ -173,6 +190,9 @@ TEST(FieldKindsTest, EveryRegisteredTypeListsKnownKindsForEveryFieldContentUses)
         fieldsOf[name];  // also a type without fields
         for (const FieldInfo& info : f.infos()) {
             EXPECT_TRUE(KnownKind(info)) << info.name;
+            // Every enumeration the game authors names its members for editors.
+            if (info.kind == FieldKind::Enumeration)
+                EXPECT_FALSE(info.members.empty()) << info.name << " names no members";
             fieldsOf[name].insert(info.name);
         }
     }

@@ -2,11 +2,10 @@
 // The ads part of the services settings: which formats are wanted and how
 // often automatic interstitials may come. The services bootstrap reads it.
 
+#include <array>
 #include <cstdint>
 
-namespace platform {
-class Fields;
-}
+#include "platform/core/Fields.h"
 
 namespace apps {
 
@@ -14,6 +13,9 @@ enum class BannerPosition : std::int32_t {
     TOP = 1,
     BOTTOM = 2,
 };
+constexpr std::array<platform::EnumMember, 2> MembersOf(BannerPosition) {
+    return {{{"TOP", 1}, {"BOTTOM", 2}}};
+}
 
 // Which provider a build is meant to use.
 enum class ShowADSType : std::int32_t {
@@ -21,6 +23,9 @@ enum class ShowADSType : std::int32_t {
     Debug = 1,
     Non = 2,
 };
+constexpr std::array<platform::EnumMember, 3> MembersOf(ShowADSType) {
+    return {{{"Simulator", 0}, {"Debug", 1}, {"Non", 2}}};
+}
 
 struct ADSInfo {
     bool useBanner = true;

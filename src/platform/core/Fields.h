@@ -37,8 +37,8 @@ class Fields;
 // What an authored field holds, from its C++ type (each codec's Kind), for
 // editors and debug views.
 enum class FieldKind {
-    Number,       // float, double
-    Whole,        // integers
+    Number,  // float, double
+    Whole,   // integers
     Boolean,
     Text,
     ContentPath,  // a text naming a content file (Fields::Path)
@@ -47,33 +47,43 @@ enum class FieldKind {
     Vector2,
     Vector3,
     Vector4,
-    Rotation,     // a quaternion, written as Euler degrees
+    Rotation,  // a quaternion, written as Euler degrees
     LayerMask,
-    Reference,    // {"ref": id} or {"ref": id, "component": type}
-    Asset,        // {"asset": path}
-    Template,     // {"template": path}
-    List,         // of `items[0]`
-    Record,       // nested fields, in `items`
+    Reference,  // {"ref": id} or {"ref": id, "component": type}
+    Asset,      // {"asset": path}
+    Template,   // {"template": path}
+    List,       // of `items[0]`
+    Record,     // nested fields, in `items`
 };
 std::string_view FieldKindName(FieldKind kind);
+
+// One member of an enumeration, as an editor offers it.
+struct EnumMember {
+    const char* name;
+    long long value;
+};
 
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Number;
-    std::vector<std::string> members;  // an enumeration's names, by value from 0
-    std::vector<FieldInfo> items;      // a list's element; a record's fields
+    std::vector<EnumMember> members;  // an enumeration's members, when it names them
+    std::vector<FieldInfo> items;     // a list's element; a record's fields
 };
 
 // A referenced type may say what its references are by declaring
 // `static constexpr FieldKind kReferenceKind` (assets, templates).
 template <class T>
 constexpr FieldKind ReferenceKindOf() {
-    if constexpr (requires { T::kReferenceKind; }) return T::kReferenceKind;
-    else return FieldKind::Reference;
+    if constexpr (requires { T::kReferenceKind; })
+        return T::kReferenceKind;
+    else
+        return FieldKind::Reference;
 }
 
 template <class T>
-concept Described = requires(T& t, Fields& f) { t.Describe(f); };
+concept Described = requires(T& t, Fields& f) {
+    t.Describe(f);
+};
 
 template <class T>
 struct FieldCodec;  // Read(const Json&, T&, Fields&) -> bool, Write(const T&) -> Json
@@ -109,7 +119,9 @@ public:
                 FieldCodec<T>::Kind(info);
                 break;
             }
-            case Mode::Write: out_[std::string(name)] = FieldCodec<T>::Write(value); break;
+            case Mode::Write:
+                out_[std::string(name)] = FieldCodec<T>::Write(value);
+                break;
             case Mode::Read: {
                 names_.emplace_back(name);
                 auto it = source_->find(name);
@@ -147,7 +159,8 @@ public:
     void PopPath();
 
 private:
-    Fields(Mode mode, const Json* source, RefResolver* resolver, UnknownKeys unknown = UnknownKeys::Problem)
+    Fields(Mode mode, const Json* source, RefResolver* resolver,
+           UnknownKeys unknown = UnknownKeys::Problem)
         : mode_(mode), unknown_(unknown), source_(source), resolver_(resolver) {}
 
     Mode mode_;
@@ -201,8 +214,7 @@ struct FieldCodec<bool> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
     static bool Read(const Json& j, T& v, Fields& f) {
         std::string error;
         if (!JsonToWhole(j, v, error)) return f.Problem(std::move(error)), false;
@@ -213,7 +225,7 @@ struct FieldCodec<T> {
 };
 
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldCodec<T> {
     static bool Read(const Json& j, T& v, Fields& f) {
         std::string error;
@@ -225,7 +237,7 @@ struct FieldCodec<T> {
 };
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct FieldCodec<T> {
     static bool Read(const Json& j, T& v, Fields& f) {
         std::underlying_type_t<T> raw{};
@@ -234,9 +246,18 @@ struct FieldCodec<T> {
         return true;
     }
     static Json Write(const T& v) { return static_cast<std::underlying_type_t<T>>(v); }
-    // The enumerations keep their member names in their own headers only,
-    // so editors offer whole numbers.
-    static void Kind(FieldInfo& i) { i.kind = FieldKind::Enumeration; }
+    // An enumeration names its members beside its declaration, found by
+    // argument lookup:
+    //   constexpr std::array<platform::EnumMember, 3> MembersOf(KeyType) {
+    //       return {{{"Gold", 0}, {"Green", 1}, {"Red", 2}}};
+    //   }
+    // one that does not is offered as whole numbers.
+    static void Kind(FieldInfo& i) {
+        i.kind = FieldKind::Enumeration;
+        if constexpr (requires(T t) { MembersOf(t); })
+            for (const EnumMember& m : MembersOf(T{}))
+                i.members.push_back(m);
+    }
 };
 
 template <>
@@ -253,19 +274,25 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<Vector2> {
-    static bool Read(const Json& j, Vector2& v, Fields& f) { return detail::ReadFloats(j, &v.x, 2, f); }
+    static bool Read(const Json& j, Vector2& v, Fields& f) {
+        return detail::ReadFloats(j, &v.x, 2, f);
+    }
     static Json Write(const Vector2& v) { return detail::Floats(&v.x, 2); }
     static void Kind(FieldInfo& i) { i.kind = FieldKind::Vector2; }
 };
 template <>
 struct FieldCodec<Vector3> {
-    static bool Read(const Json& j, Vector3& v, Fields& f) { return detail::ReadFloats(j, &v.x, 3, f); }
+    static bool Read(const Json& j, Vector3& v, Fields& f) {
+        return detail::ReadFloats(j, &v.x, 3, f);
+    }
     static Json Write(const Vector3& v) { return detail::Floats(&v.x, 3); }
     static void Kind(FieldInfo& i) { i.kind = FieldKind::Vector3; }
 };
 template <>
 struct FieldCodec<Vector4> {
-    static bool Read(const Json& j, Vector4& v, Fields& f) { return detail::ReadFloats(j, &v.x, 4, f); }
+    static bool Read(const Json& j, Vector4& v, Fields& f) {
+        return detail::ReadFloats(j, &v.x, 4, f);
+    }
     static Json Write(const Vector4& v) { return detail::Floats(&v.x, 4); }
     static void Kind(FieldInfo& i) { i.kind = FieldKind::Vector4; }
 };
@@ -308,7 +335,8 @@ struct FieldCodec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& v) {
         Json a = Json::array();
-        for (const T& x : v) a.push_back(FieldCodec<T>::Write(x));
+        for (const T& x : v)
+            a.push_back(FieldCodec<T>::Write(x));
         return a;
     }
     static void Kind(FieldInfo& i) {
@@ -323,7 +351,8 @@ struct FieldCodec<std::vector<bool>> {
     static bool Read(const Json& j, std::vector<bool>& v, Fields& f);
     static Json Write(const std::vector<bool>& v) {
         Json a = Json::array();
-        for (bool x : v) a.push_back(x);
+        for (bool x : v)
+            a.push_back(x);
         return a;
     }
     static void Kind(FieldInfo& i) {
@@ -334,8 +363,7 @@ struct FieldCodec<std::vector<bool>> {
 
 // Nested records: any type with a Describe(Fields&).
 template <class T>
-    requires(Described<T> && !std::is_base_of_v<Object, T>)
-struct FieldCodec<T> {
+requires(Described<T> && !std::is_base_of_v<Object, T>) struct FieldCodec<T> {
     static bool Read(const Json& j, T& v, Fields& f) { return f.ReadNested(j, v, ""); }
     static Json Write(const T& v) { return WriteRecord(const_cast<T&>(v)); }
     static void Kind(FieldInfo& i) {
@@ -369,8 +397,10 @@ struct FieldCodec<Ref<T>> {
 
 private:
     static const Object* AsObject(const T* p) {
-        if constexpr (std::is_base_of_v<Object, T>) return p;
-        else return dynamic_cast<const Object*>(p);
+        if constexpr (std::is_base_of_v<Object, T>)
+            return p;
+        else
+            return dynamic_cast<const Object*>(p);
     }
 };
 
@@ -392,7 +422,8 @@ bool Fields::ReadNested(const Json& j, T& value, std::string_view pathPart) {
 }
 
 template <Described T>
-std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver, Fields::UnknownKeys unknown) {
+std::vector<FieldProblem> ReadRecord(const Json& j, T& record, RefResolver* resolver,
+                                     Fields::UnknownKeys unknown) {
     if (!j.is_object()) return {{"", "expected an object"}};
     Fields f = Fields::Reader(j, resolver, unknown);
     record.Describe(f);

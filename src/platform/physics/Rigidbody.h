@@ -3,7 +3,10 @@
 // (moved by MovePosition or its transform, pushes others). The colliders on
 // its object and its children form one compound body.
 
+#include <array>
+
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collision.h"
 
@@ -24,6 +27,19 @@ enum class RigidbodyConstraints : int {
     FreezeRotation = 112,
     FreezeAll = 126,
 };
+// The named sets; an editor shows any other combination as its number.
+constexpr std::array<EnumMember, 10> MembersOf(RigidbodyConstraints) {
+    return {{{"None", 0},
+             {"FreezePositionX", 2},
+             {"FreezePositionY", 4},
+             {"FreezePositionZ", 8},
+             {"FreezeRotationX", 16},
+             {"FreezeRotationY", 32},
+             {"FreezeRotationZ", 64},
+             {"FreezePosition", 14},
+             {"FreezeRotation", 112},
+             {"FreezeAll", 126}}};
+}
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }
@@ -32,9 +48,12 @@ constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints c) {
 }
 
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
+constexpr std::array<EnumMember, 2> MembersOf(RigidbodyInterpolation) {
+    return {{{"None", 0}, {"Interpolate", 1}}};
+}
 
 class Rigidbody : public Behaviour {
-  public:
+public:
     // Applied before the next step when changed.
     float mass = 1;
     float drag = 0;
@@ -90,7 +109,7 @@ class Rigidbody : public Behaviour {
     void Describe(Fields& f) override;
     void Validate(ValidationReport& report) override;
 
-  private:
+private:
     friend class PhysicsWorld;
     // Builds the body now if it is still waiting for the next step.
     PhysicsBody* Built() const;

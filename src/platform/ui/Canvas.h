@@ -6,6 +6,7 @@
 // the two, so the whole reference rectangle fits in any window shape and
 // the canvas only ever grows past it (anchored widgets keep their room).
 
+#include <array>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -18,6 +19,9 @@ class Graphic;
 class Canvas : public Behaviour {
 public:
     enum class ScreenMatchMode : int { MatchWidthOrHeight = 0, Expand = 1 };
+    friend constexpr std::array<EnumMember, 2> MembersOf(ScreenMatchMode) {
+        return {{{"MatchWidthOrHeight", 0}, {"Expand", 1}}};
+    }
 
     Vector2 referenceResolution{1080, 1920};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;

@@ -2,6 +2,7 @@
 // A coloured, optionally rounded rectangle or sprite, which can be filled
 // horizontally (a progress bar: only `fillAmount` of it shows).
 
+#include <array>
 #include <string>
 
 #include "platform/ui/Graphic.h"
@@ -13,6 +14,15 @@ public:
     enum class Type : int { Simple = 0, Filled = 3 };
     enum class FillMethod : int { Horizontal = 0 };
     enum class OriginHorizontal : int { Left = 0, Right = 1 };
+    friend constexpr std::array<EnumMember, 2> MembersOf(Type) {
+        return {{{"Simple", 0}, {"Filled", 3}}};
+    }
+    friend constexpr std::array<EnumMember, 1> MembersOf(FillMethod) {
+        return {{{"Horizontal", 0}}};
+    }
+    friend constexpr std::array<EnumMember, 2> MembersOf(OriginHorizontal) {
+        return {{{"Left", 0}, {"Right", 1}}};
+    }
 
     // A content path of a PNG; empty draws a plain rectangle. In content the
     // image type is "imageType" ("type" names the component).

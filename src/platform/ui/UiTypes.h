@@ -2,6 +2,7 @@
 // Small value types shared by the canvas widgets and the immediate-mode GUI.
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
@@ -42,6 +43,17 @@ enum class TextAnchor : int {
     LowerCenter = 7,
     LowerRight = 8,
 };
+constexpr std::array<EnumMember, 9> MembersOf(TextAnchor) {
+    return {{{"UpperLeft", 0},
+             {"UpperCenter", 1},
+             {"UpperRight", 2},
+             {"MiddleLeft", 3},
+             {"MiddleCenter", 4},
+             {"MiddleRight", 5},
+             {"LowerLeft", 6},
+             {"LowerCenter", 7},
+             {"LowerRight", 8}}};
+}
 
 // 0 left, 0.5 centre, 1 right.
 inline float HorizontalFraction(TextAnchor a) {
