@@ -191,8 +191,9 @@ TEST(FieldKindsTest, EveryRegisteredTypeListsKnownKindsForEveryFieldContentUses)
         for (const FieldInfo& info : f.infos()) {
             EXPECT_TRUE(KnownKind(info)) << info.name;
             // Every enumeration the game authors names its members for editors.
-            if (info.kind == FieldKind::Enumeration)
+            if (info.kind == FieldKind::Enumeration) {
                 EXPECT_FALSE(info.members.empty()) << info.name << " names no members";
+            }
             fieldsOf[name].insert(info.name);
         }
     }
