@@ -157,6 +157,8 @@ private:
     Phase phase_ = Phase::Editing;
     std::unique_ptr<SolutionRecorder> recorder_;
     int phaseFrames_ = 0;
+    // Frames since the reloaded game placed the player.
+    int placedFrames_ = 0;
 
     struct Drag {
         Handle handle = Handle::None;
