@@ -131,6 +131,7 @@ void EditorSession::ReloadGame() {
     GameManager::Reset();
     PlayerData::Reset();
     platform::Time::timeScale = 1;
+    runtime_.RestartFixedSteps();
     runtime_.scenes().Load(runtime_.content().project().firstScene, false);
     phaseFrames_ = 0;
     placedFrames_ = 0;

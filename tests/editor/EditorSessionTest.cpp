@@ -166,6 +166,9 @@ TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
         // The tallest view (its screen points lie farther apart in the
         // world), the manipulator hands' balls pressed by their numbers.
         {"Level15", 14},
+        // Won only when the play-test's physics steps fall on the frames as
+        // verify-levels' do.
+        {"Level08", 7},
     };
     fs::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -173,6 +176,10 @@ TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
         SCOPED_TRACE(c.level);
         const std::string name = c.level;
         fs::remove(content.path() / ("solutions/" + name + ".json"));
+        // A fresh save, as verify-levels plays each level from.
+        StopRuntime();
+        fs::remove_all(data.path());
+        fs::create_directories(data.path());
         platform::StaticState::ResetAll();
         platform::Runtime& rt = StartRuntime();
         std::ifstream in(content.path() / ("templates/levels/" + name + ".json"));
