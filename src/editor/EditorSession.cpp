@@ -46,8 +46,8 @@ using platform::Vector3;
 
 // Frames the game may take to show the level and place the player.
 constexpr int kMaxPlacingFrames = 60 * 20;
-// Frames the placed player hangs before the play-test presses start.
-constexpr int kSettleFrames = 60;
+// Frames the game shows the placed level before going back to editing.
+constexpr int kReturnFrames = 60;
 // A thing without anything drawn (a start point) is picked within this.
 constexpr float kPointHalfSize = 0.2f;
 
@@ -141,8 +141,10 @@ void EditorSession::ReloadGame() {
     GameManager::Reset();
     PlayerData::Reset();
     platform::Time::timeScale = 1;
+    runtime_.RestartFixedSteps();
     runtime_.scenes().Load(runtime_.content().project().firstScene, false);
     phaseFrames_ = 0;
+    placedFrames_ = 0;
 }
 
 void EditorSession::EnterEditing() {
@@ -690,11 +692,13 @@ void EditorSession::Frame(const EditorInput& input) {
         case Phase::Editing:
             break;
         case Phase::Loading:
-            // The player settles before the start, as verify-levels plays it.
+            // The player settles before the start for as many frames as
+            // verify-levels lets it, so that a recording replays from the same state.
+            placedFrames_ = LevelPlaced() ? placedFrames_ + 1 : 0;
             if (phaseFrames_ > kMaxPlacingFrames) {
                 status_ = "the play-test did not start";
                 StopPlay();
-            } else if (LevelPlaced() && phaseFrames_ >= kSettleFrames) {
+            } else if (placedFrames_ > levels::kSettleFrames) {
                 const bool started = levels::ClickButton(runtime_, "startButton");
                 phase_ = Phase::Playing;
                 status_ =
@@ -706,7 +710,7 @@ void EditorSession::Frame(const EditorInput& input) {
             if (input.stop) StopPlay();
             return;
         case Phase::Returning:
-            if (LevelPlaced() && phaseFrames_ >= kSettleFrames) {
+            if (LevelPlaced() && phaseFrames_ >= kReturnFrames) {
                 EnterEditing();
                 CheckProblems();
                 if (status_.rfind("recorded", 0) != 0) status_ = "stopped: editing";

@@ -187,6 +187,8 @@ private:
     std::set<std::string> changedOnDisk_;  // since the last reload was taken
     bool reloaded_ = false;                // good changed content is in place
     std::function<void()> previousRestart_;
+    // Frames since the reloaded game placed the player.
+    int placedFrames_ = 0;
 
     struct Drag {
         Handle handle = Handle::None;

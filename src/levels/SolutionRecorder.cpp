@@ -29,6 +29,10 @@ constexpr double kDefaultTimeout = 5;
 constexpr double kPointsPerUnit = 100;    // 0.01 world units
 constexpr double kStepsPerSecond = 20;    // 0.05 s
 constexpr double kTimeoutsPerSecond = 2;  // timeouts, rounded up to 0.5 s
+// verify-levels plays at 60 frames a second. SolutionPlayer begins the step
+// after a press, or after a wait for a stuck ball, a frame later: the clock
+// counts that frame, so the replay's drags keep the recorded pace.
+constexpr double kReplayFrame = 1.0 / 60.0;
 
 double OnGrid(double value, double perUnit) {
     const double v = std::round(value * perUnit) / perUnit;
@@ -135,12 +139,15 @@ void SolutionRecorder::Observe(const Frame& frame) {
     if (!dragging_ && watched_ >= 0 && watched_ < static_cast<int>(frame.stuck.size()) &&
         frame.stuck[static_cast<size_t>(watched_)]) {
         EmitEventWait({{"wait", "stuck"}, {"ball", watched_}}, frame.time - clock_, false);
-        clock_ = frame.time;
+        clock_ = frame.time + kReplayFrame;
         watched_ = -1;
     }
     if (dragging_) {
-        // The pointer lifted, or the game let go of the ball (a win, a loss).
-        if (!frame.held || frame.grip != grip_)
+        // The pointer lifted, or the game let go of the ball. At the win or
+        // the loss the game lets go of it while the pointer is still down:
+        // that is no release, and End takes the path as it stands.
+        const bool ended = frame.won || frame.lost;
+        if (!frame.held || (frame.grip != grip_ && !ended))
             Release(frame.time);
         else
             path_.push_back({frame.time, frame.point});
@@ -156,6 +163,7 @@ void SolutionRecorder::Press(const Frame& frame) {
     EmitWait(frame.time);
     steps_.push_back(
         {{frame.grip.kind == Grip::Kind::Hand ? "pressHand" : "press", frame.grip.index}});
+    clock_ += kReplayFrame;
     dragging_ = true;
     grip_ = frame.grip;
     path_.assign(1, {frame.time, frame.point});
@@ -198,6 +206,29 @@ void SolutionRecorder::EmitMoves(size_t from, size_t to) {
                         return glm::distance(s.point, path_[from].point) <= tuning_.holdRadius;
                     });
     if (still) return EmitWait(path_[to].time);
+    // A pause before the move starts or after it arrives, too short to be a
+    // hold, is still a wait: spread into the drag it would bring the ball
+    // there late (the last stop before a win, cut short by it). One within
+    // a time step of the grid is lost in the rounding anyway.
+    const auto pause = [](const Sample& a, const Sample& b) {
+        return b.time - a.time > 1 / kStepsPerSecond + 1e-6;
+    };
+    size_t moves = from;
+    while (moves + 1 < to &&
+           glm::distance(path_[moves + 1].point, path_[from].point) <= tuning_.holdRadius)
+        ++moves;
+    if (!pause(path_[from], path_[moves])) moves = from;
+    size_t arrived = to;
+    while (arrived > moves + 1 &&
+           glm::distance(path_[arrived - 1].point, path_[to].point) <= tuning_.holdRadius)
+        --arrived;
+    if (!pause(path_[arrived], path_[to])) arrived = to;
+    EmitWait(path_[moves].time);
+    EmitDrags(moves, arrived);
+    EmitWait(path_[to].time);
+}
+
+void SolutionRecorder::EmitDrags(size_t from, size_t to) {
     // The points where the path turns: each stretch between two of them
     // stays within the tolerance of a straight line (Douglas-Peucker).
     std::vector<bool> key(to - from + 1, false);
@@ -265,7 +296,13 @@ void SolutionRecorder::EmitEventWait(OrderedJson step, double took, bool alwaysT
 }
 
 void SolutionRecorder::End(const Frame& frame) {
-    if (dragging_) Release(frame.time);
+    // Still pressed: the replay keeps the pointer down through the wait, as
+    // it was when the game ended.
+    if (dragging_) {
+        EmitPath(frame.time);
+        dragging_ = false;
+        path_.clear();
+    }
     EmitEventWait({{"wait", frame.won ? "won" : "lost"}}, frame.time - clock_, true);
     finished_ = true;
 }

@@ -98,8 +98,11 @@ private:
     void Release(double time);
     // The held path from the press to the release, as drags and holds.
     void EmitPath(double releaseTime);
-    // The path's samples [from, to] while it moves: drags through its turns.
+    // The path's samples [from, to] while it moves: a pause at either end
+    // as a wait, the drags between.
     void EmitMoves(size_t from, size_t to);
+    // Drags through the turns of the samples [from, to].
+    void EmitDrags(size_t from, size_t to);
     void EmitDrag(const platform::Vector2& to, double until);
     // A wait from the clock to `until` in whole time steps; the clock moves
     // by the rounded amount, so rounding never adds up over a play.

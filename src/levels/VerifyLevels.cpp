@@ -308,7 +308,7 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
         v.why = "the player was never placed";
         return v;
     }
-    rt.RunFrames(90);
+    rt.RunFrames(kSettleFrames);
     // Play starts from the menu's start button, as a player starts it.
     if (!ClickButton(rt, "startButton") || !GameManager::isStarted) {
         v.why = "the menu's start button did not start the level";

@@ -15,6 +15,11 @@ class Runtime;
 
 namespace levels {
 
+// Frames the placed player hangs before play starts from the menu. The
+// editor's play-test waits as long, so that a play recorded there starts
+// from the state its replay here starts from.
+constexpr int kSettleFrames = 90;
+
 struct LevelVerdict {
     int index = 0;         // catalogue index
     std::string name;      // "Level01"

@@ -175,48 +175,77 @@ namespace {
 // A copy of the shipped content, so that a recorded solution can be saved.
 class EditorRecordTest : public EditorSessionTest {};
 
+// A person's play-test, here the shipped solution's moves driving the
+// pointer, recorded to the win in the editor, saved in the level's place,
+// and played back by verify-levels to the same win.
 TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
     namespace fs = std::filesystem;
+    struct Case {
+        const char* level;
+        int index;  // in the catalogue
+    };
+    const Case cases[] = {
+        // Holds before each release, and the win during the last hold.
+        {"Level01", 0},
+        // The tallest view (its screen points lie farther apart in the
+        // world), the manipulator hands' balls pressed by their numbers.
+        {"Level15", 14},
+        // Won only when the play-test's physics steps fall on the frames as
+        // verify-levels' do.
+        {"Level08", 7},
+    };
     fs::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove(content.path() / "solutions/Level01.json");
-    platform::Runtime& rt = StartRuntime();
-    std::ifstream in(content.path() / "templates/levels/Level01.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    LevelDocument doc;
-    std::string error;
-    ASSERT_TRUE(doc.Parse(text.str(), error)) << error;
-    session_ =
-        std::make_unique<EditorSession>(rt, "templates/levels/Level01.json", std::move(doc), 0);
-    ASSERT_TRUE(session_->Start()) << session_->status();
-    EditorSession& s = *session_;
-    s.StartPlay();
-    for (int i = 0; i < 600 && !s.inPlay(); ++i)
-        Step({});
-    ASSERT_TRUE(s.inPlay()) << s.status();
-    // A person's play, here the shipped solution's moves driving the pointer.
-    std::ifstream shipped(std::string(GLOOP_TEST_CONTENT_DIR) + "/solutions/Level01.json");
-    std::vector<std::string> problems;
-    SolutionPlayer player(SolutionPlayer::Parse(platform::Json::parse(shipped), problems));
-    ASSERT_TRUE(problems.empty());
-    player.Attach(rt);
-    s.StartRecording();  // after the pointer's source, which it watches
-    ASSERT_TRUE(s.recording());
-    for (int i = 0; i < 60 * 60 && s.recording(); ++i)
-        Step({});
-    EXPECT_FALSE(s.recording()) << "the win ends the recording";
-    EXPECT_TRUE(GameManager::isWin);
-    player.Detach();
-    ASSERT_TRUE(fs::exists(content.path() / s.SolutionPath())) << s.status();
-    EXPECT_EQ(s.status().rfind("recorded ", 0), 0u) << s.status();
-    // A solution in game terms that ends waiting for the win.
-    std::ifstream saved(content.path() / s.SolutionPath());
-    const platform::Json recorded = platform::Json::parse(saved);
-    SolutionPlayer::Parse(recorded, problems);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_FALSE(recorded["steps"].empty());
-    EXPECT_EQ(recorded["steps"].back().value("wait", ""), "won");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string name = c.level;
+        fs::remove(content.path() / ("solutions/" + name + ".json"));
+        // A fresh save, as verify-levels plays each level from.
+        StopRuntime();
+        fs::remove_all(data.path());
+        fs::create_directories(data.path());
+        platform::StaticState::ResetAll();
+        platform::Runtime& rt = StartRuntime();
+        std::ifstream in(content.path() / ("templates/levels/" + name + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        LevelDocument doc;
+        std::string error;
+        ASSERT_TRUE(doc.Parse(text.str(), error)) << error;
+        session_ = std::make_unique<EditorSession>(rt, "templates/levels/" + name + ".json",
+                                                   std::move(doc), c.index);
+        ASSERT_TRUE(session_->Start()) << session_->status();
+        EditorSession& s = *session_;
+        s.StartPlay();
+        for (int i = 0; i < 600 && !s.inPlay(); ++i)
+            Step({});
+        ASSERT_TRUE(s.inPlay()) << s.status();
+        std::ifstream shipped(std::string(GLOOP_TEST_CONTENT_DIR) + "/solutions/" + name + ".json");
+        std::vector<std::string> problems;
+        SolutionPlayer player(SolutionPlayer::Parse(platform::Json::parse(shipped), problems));
+        ASSERT_TRUE(problems.empty());
+        player.Attach(rt);
+        s.StartRecording();  // after the pointer's source, which it watches
+        ASSERT_TRUE(s.recording());
+        for (int i = 0; i < 60 * 120 && s.recording(); ++i)
+            Step({});
+        EXPECT_FALSE(s.recording()) << "the win ends the recording";
+        ASSERT_TRUE(GameManager::isWin) << player.error();
+        player.Detach();
+        ASSERT_TRUE(fs::exists(content.path() / s.SolutionPath())) << s.status();
+        EXPECT_EQ(s.status().rfind("recorded ", 0), 0u) << s.status();
+        // A solution in game terms that ends waiting for the win.
+        std::ifstream saved(content.path() / s.SolutionPath());
+        const platform::Json recorded = platform::Json::parse(saved);
+        SolutionPlayer::Parse(recorded, problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        ASSERT_FALSE(recorded["steps"].empty());
+        EXPECT_EQ(recorded["steps"].back().value("wait", ""), "won");
+        session_.reset();
+        StopRuntime();
+        const levels::LevelVerdict v = levels::VerifyLevel(content.path(), c.index);
+        EXPECT_TRUE(v.won) << v.why << "\n" << recorded.dump();
+    }
 }
 
 }  // namespace

@@ -76,13 +76,15 @@ public:
         stuck_[static_cast<size_t>(ball)] = true;
         return *this;
     }
+    // The frame that ends the level: the game lets go of the ball, the
+    // pointer stays as it was.
     Play& Win() {
         won_ = true;
-        return Idle(kFrame);
+        return Frames(kFrame, held_, point_, kNothing);
     }
     Play& Lose() {
         lost_ = true;
-        return Idle(kFrame);
+        return Frames(kFrame, held_, point_, kNothing);
     }
 
     const std::vector<Frame>& frames() const { return frames_; }
@@ -96,9 +98,11 @@ private:
     }
     void Add(bool held, Vector2 at, Grip grip) {
         frames_.push_back({frames_.size() * kFrame, held, at, grip, stuck_, won_, lost_});
+        held_ = held;
     }
 
     std::vector<Frame> frames_;
+    bool held_ = false;
     Vector2 point_{0};
     Grip grip_;
     std::vector<bool> stuck_ = std::vector<bool>(4, false);
@@ -155,7 +159,18 @@ TEST(SolutionRecorderTest, TheHeldPathBecomesDragsThroughItsTurnsAndWaitsWhereIt
          },
          R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": 0.3},
              {"drag": [2.0, 0.0], "seconds": 0.3}, {"release": true}])"},
-        // A pause too short to be a hold is part of the move.
+        // A pause too short to be a hold is part of the move, in its middle;
+        // at either end it is a wait, so the drag keeps the move's pace.
+        {"a short stop before the release",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.4).Hold(0.1).Release();
+         },
+         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.1}, {"release": true}])"},
+        {"a short pause after the press",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Hold(0.1).Move({1, 0}, 0.4).Release();
+         },
+         R"([{"press": 1}, {"wait": 0.1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"release": true}])"},
         {"a stutter",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.2).Hold(0.05).Move({2, 0}, 0.2).Release();
@@ -247,20 +262,22 @@ TEST(SolutionRecorderTest, AfterAReleaseItWaitsForTheBallToStickOrForTheNextPres
          },
          R"([{"press": 1}, {"release": true}, {"wait": "stuck", "ball": 1, "timeout": 6.5},
              {"press": 0}, {"release": true}])"},
-        // Another ball sticking is not the released one sticking.
+        // Another ball sticking is not the released one sticking. The replay
+        // plays the step after a press a frame later: 35 frames from press
+        // to press are the release's frame and a wait of 34 (0.55 s on the grid).
         {"not stuck before the next press",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Release().Stick(2).Idle(0.55);
              p.Press({0, 1}, Ball(1)).Release();
          },
-         R"([{"press": 1}, {"release": true}, {"wait": 0.6}, {"press": 1}, {"release": true}])"},
+         R"([{"press": 1}, {"release": true}, {"wait": 0.55}, {"press": 1}, {"release": true}])"},
         // A hand's ball is none of the player's: its release is followed by seconds.
         {"a hand's ball is not waited for",
          [](Play& p) {
              p.Press({0, 0}, Hand(0)).Release().Stick(0).Idle(0.45);
              p.Press({0, 1}, Ball(0)).Release();
          },
-         R"([{"pressHand": 0}, {"release": true}, {"wait": 0.5}, {"press": 0}, {"release": true}])"},
+         R"([{"pressHand": 0}, {"release": true}, {"wait": 0.45}, {"press": 0}, {"release": true}])"},
     };
     for (const Case& c : cases)
         Check(c);
@@ -274,10 +291,27 @@ TEST(SolutionRecorderTest, ThePlayEndsWithTheWinOrTheLoss) {
          },
          R"([{"press": 0}, {"release": true}, {"wait": "stuck", "ball": 0},
              {"wait": "won", "timeout": 5.0}])"},
-        // The win takes the ball out of the player's hand: the drag ends there.
+        // The win takes the ball out of the player's hand: the drag ends
+        // there, and the pointer stays down through the wait, as it was.
         {"won while dragging",
          [](Play& p) {
              p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.3);
+             p.Win();
+         },
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": "won", "timeout": 5.0}])"},
+        // A stop at the target that the win cuts short, before it is a hold:
+        // the drag keeps its pace, the stop is a wait.
+        {"won during a short stop",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(1)).Move({0, 1}, 0.4).Hold(0.1);
+             p.Win();
+         },
+         R"([{"press": 1}, {"drag": [0.0, 1.0], "seconds": 0.4}, {"wait": 0.1},
+             {"wait": "won", "timeout": 5.0}])"},
+        // Lifted first: that is a release, then the win.
+        {"won after the lift",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.3).Release();
              p.Win();
          },
          R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"release": true},
@@ -472,10 +506,11 @@ TEST_F(RecordedPlayTest, AScriptedWinIsRecordedAndItsStepsReplayToTheSameWin) {
         {1, {{-2.15f, -1.2f}}, 0.4f, 0.3f},
     });
     ASSERT_TRUE(GameManager::isWin) << "the scripted play did not win the level";
+    // The win comes during the last hold, with the ball still held.
     const std::vector<std::string> expected = {"press 3", "drag", "drag", "wait",    "release",
                                                "stuck 3",                                        //
                                                "press 0", "drag", "wait", "release", "stuck 0",  //
-                                               "press 1", "drag", "wait", "release",             //
+                                               "press 1", "drag", "wait",                        //
                                                "won"};
     EXPECT_EQ(Kinds(), expected) << recorder.Document().dump();
     // The drags go where the pointer went: the corner, then each target.

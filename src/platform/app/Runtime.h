@@ -67,6 +67,10 @@ public:
     Hooks& hooks() { return hooks_; }
     const Options& options() const { return options_; }
     uint64_t seed() const { return seed_; }
+    // The fixed steps fall on the frames from here on as they do from a
+    // fresh start: a game restarted inside a run (the editor's play-test)
+    // then steps its physics as a fresh run of it does.
+    void RestartFixedSteps() { accumulator_ = 0; }
 
     // Runs once, after the first scene has loaded.
     static Event<>& AfterFirstSceneLoad();
