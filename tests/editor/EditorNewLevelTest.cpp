@@ -72,12 +72,14 @@ TEST_F(EditorNewLevelTest, TheFirstSaveCataloguesTheLevelAndLaterSavesLeaveTheCa
     const std::string loaderAfter = content.Read("assets/LoaderManager.json");
     EXPECT_EQ(loaderAfter.substr(0, loaderBefore.rfind('}', loaderBefore.rfind(']'))),
               loaderBefore.substr(0, loaderBefore.rfind('}', loaderBefore.rfind(']'))));
-    // The game's own checks take it as one of theirs.
-    EXPECT_EQ(Problems(), std::vector<std::string>{});
-
     // A second save writes the level only.
     ASSERT_TRUE(session_->Save(error)) << error;
     EXPECT_EQ(content.Read("assets/LoaderManager.json"), loaderAfter);
+
+    // The game's own checks take it as one of theirs (in a world of their own).
+    session_.reset();
+    StopRuntime();
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
 }  // namespace
