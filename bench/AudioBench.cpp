@@ -17,6 +17,7 @@
 #include "levels/GameSettings.h"
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
+#include "levels/VerifyLevels.h"
 #include "platform/app/Runtime.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Vibration.h"
@@ -80,12 +81,7 @@ void BM_SoundFrame_16Effects_LaserLevel(benchmark::State& state) {
             }
         }
         runtime.Start();
-        runtime.RunUntil(
-            [] {
-                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                       !PlayerData::switchingLevel;
-            },
-            600);
+        runtime.RunUntil(levels::PlayerPlaced, 600);
         runtime.RunFrames(60);
         if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
         runtime.RunFrames(30);

@@ -14,6 +14,7 @@
 #include "levels/GameSettings.h"
 #include "levels/LevelInfoSO.h"
 #include "levels/LoaderManager.h"
+#include "levels/VerifyLevels.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Window.h"
 #include "player/GameCore.h"
@@ -56,12 +57,7 @@ inline bool ChooseLevel(platform::Runtime& runtime, const std::string& level) {
 // slid in, lets it settle for `settleFrames` and presses start.
 inline void StartPlaying(platform::Runtime& runtime, int settleFrames) {
     runtime.Start();
-    runtime.RunUntil(
-        [] {
-            return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                   !PlayerData::switchingLevel;
-        },
-        600);
+    runtime.RunUntil(levels::PlayerPlaced, 600);
     runtime.RunFrames(settleFrames);
     if (GameManager* gm = PlayerData::gameManager.get()) gm->StartGame();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "game/PlayerData.h"
+#include "levels/VerifyLevels.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
@@ -33,12 +34,7 @@ struct ShippedMenu {
         runtime = std::make_unique<Runtime>(
             Runtime::Options{GLOOP_BENCH_CONTENT_DIR, data, 1, 1.0f / 60, false});
         runtime->Start();
-        runtime->RunUntil(
-            [] {
-                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                       !PlayerData::switchingLevel;
-            },
-            600);
+        runtime->RunUntil(levels::PlayerPlaced, 600);
         runtime->RunFrames(60);
     }
     ~ShippedMenu() {

@@ -127,9 +127,7 @@ bool EditorSession::Start() {
 }
 
 bool EditorSession::LevelPlaced() const {
-    const GameCore* core = PlayerData::gameCore.get();
-    return core && !core->balls().empty() && !PlayerData::switchingLevel &&
-           PlayerData::currentLevel;
+    return levels::PlayerPlaced() && PlayerData::currentLevel;
 }
 
 void EditorSession::ReloadGame() {

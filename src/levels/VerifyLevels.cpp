@@ -219,6 +219,11 @@ std::string CheckSavedWallet(const fs::path& dataDir, const engine::coin::CoinsD
 
 }  // namespace
 
+bool PlayerPlaced() {
+    const GameCore* core = PlayerData::gameCore.get();
+    return core && !core->balls().empty() && !PlayerData::switchingLevel;
+}
+
 bool ClickButton(Runtime& rt, const std::string& name) {
     platform::ui::Button* button = nullptr;
     for (platform::ui::Button* b : rt.world().FindObjectsOfType<platform::ui::Button>())
@@ -297,12 +302,7 @@ LevelVerdict Play(const fs::path& contentDir, int index, uint64_t seed, StepPict
         return v;
     }
     // The player is placed once the level has arrived and the balls settle.
-    const bool placed = rt.RunUntil(
-        [] {
-            const GameCore* core = PlayerData::gameCore.get();
-            return Stopped() || (core && !core->balls().empty() && !PlayerData::switchingLevel);
-        },
-        kMaxFrames);
+    const bool placed = rt.RunUntil([] { return Stopped() || PlayerPlaced(); }, kMaxFrames);
     if (Stopped()) return v;
     if (!placed) {
         v.why = "the player was never placed";

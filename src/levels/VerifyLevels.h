@@ -20,6 +20,10 @@ namespace levels {
 // from the state its replay here starts from.
 constexpr int kSettleFrames = 90;
 
+// The player's balls stand in a level and no level switch is under way: the
+// moment a run waits for before the menu's start button can play.
+bool PlayerPlaced();
+
 struct LevelVerdict {
     int index = 0;         // catalogue index
     std::string name;      // "Level01"

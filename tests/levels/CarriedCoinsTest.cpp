@@ -69,12 +69,7 @@ TEST_F(CarriedCoinsTest, Level19BringsTheCoinsOutOfTheBodysReachToItAndSavesEach
         }));
 
     ASSERT_TRUE(rt.Start());
-    ASSERT_TRUE(rt.RunUntil(
-        [] {
-            return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                   !PlayerData::switchingLevel;
-        },
-        600));
+    ASSERT_TRUE(rt.RunUntil(levels::PlayerPlaced, 600));
     rt.RunFrames(90);          // the coins appear one by one after the level
     std::map<int, int> times;  // collections by coin, for each coin of the level
     for (Coin* coin : rt.world().FindObjectsOfType<Coin>())

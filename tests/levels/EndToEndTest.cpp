@@ -24,9 +24,7 @@ class EndToEndTest : public testing_support::RuntimeTest {};
 TEST_F(EndToEndTest, FirstLevelWonThenNextThroughTheCanvas) {
     Runtime& rt = StartShippedRuntime();
     ASSERT_TRUE(rt.Start());  // Loading, then Main
-    auto placed = [] {
-        return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() && !PlayerData::switchingLevel;
-    };
+    auto placed = levels::PlayerPlaced;
     ASSERT_TRUE(rt.RunUntil(placed, 600));
     EXPECT_EQ(rt.scenes().activeName(), "Main");
     rt.RunFrames(90);
@@ -35,7 +33,8 @@ TEST_F(EndToEndTest, FirstLevelWonThenNextThroughTheCanvas) {
 
     std::string error;
     std::vector<std::string> problems;
-    SolutionPlayer player(SolutionPlayer::Parse(*rt.content().Document("solutions/Level01.json", error), problems));
+    SolutionPlayer player(
+        SolutionPlayer::Parse(*rt.content().Document("solutions/Level01.json", error), problems));
     player.Attach(rt);
     ASSERT_TRUE(rt.RunUntil([&] { return player.finished(); }, 60 * 60));
     ASSERT_TRUE(GameManager::isWin) << player.error();
@@ -44,9 +43,9 @@ TEST_F(EndToEndTest, FirstLevelWonThenNextThroughTheCanvas) {
     // The win panel comes after its delay; next reloads the main scene.
     rt.RunFrames(120);
     ASSERT_TRUE(levels::ClickButton(rt, "nextButton"));
-    ASSERT_TRUE(rt.RunUntil([] { return core::level::LevelsManager::currentLevel() != nullptr &&
-                                        !GameManager::isWin; },
-                            120));
+    ASSERT_TRUE(rt.RunUntil(
+        [] { return core::level::LevelsManager::currentLevel() != nullptr && !GameManager::isWin; },
+        120));
     const core::level::GameLevel* level = core::level::LevelsManager::currentLevel();
     ASSERT_TRUE(level->levelContainer().levelInfo);
     EXPECT_EQ(level->levelContainer().levelInfo->idLevel(), 2);

@@ -8,6 +8,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerData.h"
 #include "levels/SolutionPlayer.h"
+#include "levels/VerifyLevels.h"
 #include "platform/app/PageQueries.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Pointer.h"
@@ -40,12 +41,7 @@ TEST_F(PlayQueriesTest, FirstLevelStartedWonAndSavedAsTheAnswersTellIt) {
     PageQueries::SetPageSize(Vector2(Screen::width / 2.0f, Screen::height / 2.0f));
     Runtime& rt = StartShippedRuntime();
     ASSERT_TRUE(rt.Start());
-    ASSERT_TRUE(rt.RunUntil(
-        [] {
-            return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                   !PlayerData::switchingLevel;
-        },
-        600));
+    ASSERT_TRUE(rt.RunUntil(levels::PlayerPlaced, 600));
     rt.RunFrames(90);
 
     Json play = Value("play");

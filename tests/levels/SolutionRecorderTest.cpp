@@ -405,12 +405,7 @@ protected:
         settings->isTestingMode = true;
         settings->indexTestLevel = 0;
         ASSERT_TRUE(rt.Start());
-        ASSERT_TRUE(rt.RunUntil(
-            [] {
-                return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                       !PlayerData::switchingLevel;
-            },
-            600));
+        ASSERT_TRUE(rt.RunUntil(levels::PlayerPlaced, 600));
         rt.RunFrames(90);
         ASSERT_TRUE(levels::ClickButton(rt, "startButton"));
         ASSERT_TRUE(GameManager::isPlaying());

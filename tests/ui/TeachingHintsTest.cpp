@@ -89,10 +89,7 @@ protected:
     Runtime& Play() {
         Runtime& rt = StartShippedRuntime();
         EXPECT_TRUE(rt.Start());
-        auto placed = [] {
-            return PlayerData::gameCore && !PlayerData::gameCore->balls().empty() &&
-                   !PlayerData::switchingLevel;
-        };
+        auto placed = levels::PlayerPlaced;
         EXPECT_TRUE(rt.RunUntil(placed, 600));
         rt.RunFrames(30);
         EXPECT_TRUE(levels::ClickButton(rt, "startButton"));
