@@ -22,7 +22,9 @@ float ToBulletDamping(float drag) {
 
 void PhysicsWorld::AddToWorld(PhysicsBody& body) {
     if (body.inWorld) return;
+    RenewIfEmpty();
     bt_->world.addRigidBody(body.object.get(), body.group, body.mask);
+    bt_->used = true;
     body.inWorld = true;
 }
 

@@ -125,6 +125,7 @@ struct PhysicsWorld::Bullet {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
+    bool used = false;  // a body has been in it
 };
 
 }  // namespace platform

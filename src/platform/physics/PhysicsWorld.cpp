@@ -30,13 +30,28 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings,
       substeps_(std::max(1, settings.substeps)),
       masks_(collisionMasks) {
     queriesHitTriggers = settings.queriesHitTriggers;
+    closedFormSphereBox_ = settings.closedFormSphereBox;
+    ConfigureBullet();
+    g_current = this;
+}
+
+void PhysicsWorld::ConfigureBullet() {
     bt_->world.setGravity(ToBt(gravity_));
     // Static bodies only move when we move them; we refresh those ourselves.
     bt_->world.setForceUpdateAllAabbs(false);
     bt_->world.setInternalTickCallback(&PhysicsWorld::TickCallback, this, false);
     bt_->dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
-    SetClosedFormSphereBox(settings.closedFormSphereBox);
-    g_current = this;
+    SetClosedFormSphereBox(closedFormSphereBox_);
+}
+
+void PhysicsWorld::RenewIfEmpty() {
+    // Bullet's results depend on its history as well as on what is in it:
+    // the broadphase tree's shape, the order its pairs and manifolds were
+    // made in. An emptied world starts over, so a scene plays the same
+    // whatever came before it (a retry, a play-test after editing).
+    if (bt_->world.getNumCollisionObjects() > 0 || !bt_->used) return;
+    bt_ = std::make_unique<Bullet>(this);
+    ConfigureBullet();
 }
 
 void PhysicsWorld::SetClosedFormSphereBox(bool on) {

@@ -116,6 +116,9 @@ private:
         std::vector<ContactPoint> contacts;  // as seen from a; kept for entering pairs only
     };
 
+    void ConfigureBullet();
+    // A fresh Bullet world in place of an emptied one.
+    void RenewIfEmpty();
     void Rebuild(Rigidbody& rb);
     void MarkDirty(Rigidbody& rb);
     void RebuildStatic(Collider& c);
