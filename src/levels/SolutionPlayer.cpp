@@ -200,6 +200,7 @@ void SolutionPlayer::Poll() {
         pressed_ = false;
     }
     // Several steps may finish within one frame; the pointer is fed once.
+    const bool wasPressed = pressed_;
     for (int guard = 0; guard < 8 && !finished(); ++guard) {
         const Step& step = steps_[index_];
         if (stepStart_ < 0) stepStart_ = platform::Time::time;
@@ -207,6 +208,9 @@ void SolutionPlayer::Poll() {
         bool done = false;
         switch (step.kind) {
             case Step::Kind::Press: {
+                // A lift in this frame is fed first: a press in the same
+                // frame would hide it, and the game would never let go.
+                if (wasPressed && !pressed_) break;
                 Vector3 world;
                 if (step.hand ? !HandOnScreen(step.ball, pointer_, world)
                               : !BallOnScreen(step.ball, pointer_, world)) {
