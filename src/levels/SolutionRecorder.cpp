@@ -25,18 +25,36 @@ namespace {
 
 // SolutionPlayer's timeout for a wait that names none.
 constexpr double kDefaultTimeout = 5;
-// Steps are written on these grids: they read cleanly and replay the same.
-constexpr double kPointsPerUnit = 100;    // 0.01 world units
-constexpr double kStepsPerSecond = 20;    // 0.05 s
-constexpr double kTimeoutsPerSecond = 2;  // timeouts, rounded up to 0.5 s
-// verify-levels plays at 60 frames a second. SolutionPlayer begins the step
-// after a press, or after a wait for a stuck ball, a frame later: the clock
-// counts that frame, so the replay's drags keep the recorded pace.
+// Points are written to 0.001 world units (a tenth of a pixel or less in
+// the tallest view), timeouts rounded up to 0.5 s.
+constexpr double kPointsPerUnit = 1000;
+constexpr double kTimeoutsPerSecond = 2;
+// verify-levels plays at 60 frames a second, and a step's time is spent in
+// whole frames there. A drag's or a wait's time is written to 0.01 s so
+// that its replay takes the frames it took in the play (see Written); the
+// recorder's clock moves by those frames, so rounding never adds up.
+// SolutionPlayer begins the step after a press, or after a wait for a
+// stuck ball, a frame later: the clock counts that frame too.
 constexpr double kReplayFrame = 1.0 / 60.0;
-
+constexpr double kTimesPerSecond = 100;
 double OnGrid(double value, double perUnit) {
     const double v = std::round(value * perUnit) / perUnit;
     return v == 0 ? 0 : v;  // never "-0.0"
+}
+
+// The written time of a step that replays in the frames of `seconds`:
+// the frames' own time when it lies on the grid (every third frame), else
+// the grid point just below it, which SolutionPlayer still ends on the same
+// frame (it ends a step at the first frame at or past its time).
+double Written(double seconds, double& replayed) {
+    const double frames = std::max(0.0, std::round(seconds / kReplayFrame));
+    replayed = frames * kReplayFrame;
+    return std::floor(replayed * kTimesPerSecond + 1e-6) / kTimesPerSecond;
+}
+
+// A point as written: on the 0.001 grid.
+glm::dvec2 Written(const Vector2& point) {
+    return {OnGrid(point.x, kPointsPerUnit), OnGrid(point.y, kPointsPerUnit)};
 }
 
 // Where the pointer's ray through `screen` meets the z = 0 plane, the plane
@@ -72,11 +90,24 @@ SolutionRecorder::Grip Dragged() {
     return {};  // a ball no step can name: its press is left out like one on nothing
 }
 
-SolutionRecorder::Frame Gather(double time, bool held, const Vector2& point) {
+// Where the player's balls are now, in the z = 0 plane.
+std::vector<Vector2> BallPoints() {
+    std::vector<Vector2> points;
+    if (const GameCore* core = PlayerData::gameCore.get())
+        for (const auto& b : core->balls()) {
+            const Vector3 p = b ? b->transform().position() : Vector3(1e9f);
+            points.emplace_back(p.x, p.y);
+        }
+    return points;
+}
+
+SolutionRecorder::Frame Gather(double time, bool held, const Vector2& point,
+                               std::vector<Vector2> balls) {
     SolutionRecorder::Frame f;
     f.time = time;
     f.held = held;
     f.point = point;
+    f.balls = std::move(balls);
     f.grip = Dragged();
     if (const GameCore* core = PlayerData::gameCore.get())
         for (const auto& b : core->balls())
@@ -86,12 +117,12 @@ SolutionRecorder::Frame Gather(double time, bool held, const Vector2& point) {
     return f;
 }
 
-// Distance from p to the segment a-b.
-float FromSegment(const Vector2& p, const Vector2& a, const Vector2& b) {
-    const Vector2 ab = b - a;
-    const float length2 = glm::dot(ab, ab);
-    const float t = length2 > 0 ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
-    return glm::distance(p, a + t * ab);
+// How far the sample is from where an even drag from a to b puts the pointer at its time.
+template <typename Sample>
+float Strays(const Sample& p, const Sample& a, const Sample& b) {
+    const double span = b.time - a.time;
+    const float along = span > 0 ? static_cast<float>((p.time - a.time) / span) : 1.0f;
+    return glm::distance(p.point, glm::mix(a.point, b.point, along));
 }
 
 }  // namespace
@@ -109,7 +140,7 @@ void SolutionRecorder::Attach(platform::Runtime& runtime) {
 
 void SolutionRecorder::Detach() {
     if (!runtime_) return;
-    if (pending_) Observe(Gather(pendingTime_, pendingHeld_, pendingPoint_));
+    if (pending_) Observe(Gather(pendingTime_, pendingHeld_, pendingPoint_, std::move(pendingBalls_)));
     pending_ = false;
     if (platform::Runtime::Exists() && &platform::Runtime::Get() == runtime_)
         runtime_->hooks().pollInput = std::move(source_);
@@ -119,12 +150,13 @@ void SolutionRecorder::Detach() {
 
 void SolutionRecorder::Poll() {
     // The frame fed last has run: what it did is there to see now.
-    if (pending_) Observe(Gather(pendingTime_, pendingHeld_, pendingPoint_));
+    if (pending_) Observe(Gather(pendingTime_, pendingHeld_, pendingPoint_, std::move(pendingBalls_)));
     if (source_) source_();
     // Off the plane (no camera yet) the last point stands.
     OnPlane(platform::Pointer::position(), pendingPoint_);
     pendingTime_ = platform::Time::time;
     pendingHeld_ = platform::Pointer::GetButton();
+    pendingBalls_ = BallPoints();
     pending_ = true;
 }
 
@@ -148,7 +180,7 @@ void SolutionRecorder::Observe(const Frame& frame) {
         // that is no release, and End takes the path as it stands.
         const bool ended = frame.won || frame.lost;
         if (!frame.held || (frame.grip != grip_ && !ended))
-            Release(frame.time);
+            Release(frame);
         else
             path_.push_back({frame.time, frame.point});
     }
@@ -161,25 +193,35 @@ void SolutionRecorder::Observe(const Frame& frame) {
 void SolutionRecorder::Press(const Frame& frame) {
     watched_ = -1;
     EmitWait(frame.time);
-    steps_.push_back(
-        {{frame.grip.kind == Grip::Kind::Hand ? "pressHand" : "press", frame.grip.index}});
+    int pressed = frame.grip.index;
+    if (frame.grip.kind == Grip::Kind::Ball && !frame.balls.empty()) {
+        const auto nearest = std::min_element(
+            frame.balls.begin(), frame.balls.end(), [&](const Vector2& a, const Vector2& b) {
+                return glm::distance(a, frame.point) < glm::distance(b, frame.point);
+            });
+        pressed = static_cast<int>(nearest - frame.balls.begin());
+    }
+    steps_.push_back({{frame.grip.kind == Grip::Kind::Hand ? "pressHand" : "press", pressed}});
     clock_ += kReplayFrame;
     dragging_ = true;
     grip_ = frame.grip;
     path_.assign(1, {frame.time, frame.point});
+    pointer_ = Written(frame.point);
 }
 
-void SolutionRecorder::Release(double time) {
-    EmitPath(time);
+void SolutionRecorder::Release(const Frame& frame) {
+    // The release frame's pointer is where the ball is let go: the game
+    // moves it there before it lets go, so a move that ends with the
+    // release (as a replayed drag does) keeps its last stretch.
+    path_.push_back({frame.time, frame.point});
+    EmitPath();
     steps_.push_back({{"release", true}});
     dragging_ = false;
     watched_ = grip_.kind == Grip::Kind::Ball ? grip_.index : -1;
     path_.clear();
 }
 
-void SolutionRecorder::EmitPath(double releaseTime) {
-    // The pointer's last point is where the ball is let go.
-    path_.push_back({releaseTime, path_.back().point});
+void SolutionRecorder::EmitPath() {
     const size_t n = path_.size();
     size_t movingFrom = 0;
     for (size_t i = 0; i < n;) {
@@ -206,31 +248,16 @@ void SolutionRecorder::EmitMoves(size_t from, size_t to) {
                         return glm::distance(s.point, path_[from].point) <= tuning_.holdRadius;
                     });
     if (still) return EmitWait(path_[to].time);
-    // A pause before the move starts or after it arrives, too short to be a
-    // hold, is still a wait: spread into the drag it would bring the ball
-    // there late (the last stop before a win, cut short by it). One within
-    // a time step of the grid is lost in the rounding anyway.
-    const auto pause = [](const Sample& a, const Sample& b) {
-        return b.time - a.time > 1 / kStepsPerSecond + 1e-6;
-    };
-    size_t moves = from;
-    while (moves + 1 < to &&
-           glm::distance(path_[moves + 1].point, path_[from].point) <= tuning_.holdRadius)
-        ++moves;
-    if (!pause(path_[from], path_[moves])) moves = from;
-    size_t arrived = to;
-    while (arrived > moves + 1 &&
-           glm::distance(path_[arrived - 1].point, path_[to].point) <= tuning_.holdRadius)
-        --arrived;
-    if (!pause(path_[arrived], path_[to])) arrived = to;
-    EmitWait(path_[moves].time);
-    EmitDrags(moves, arrived);
-    EmitWait(path_[to].time);
+    EmitDrags(from, to);
 }
 
 void SolutionRecorder::EmitDrags(size_t from, size_t to) {
-    // The points where the path turns: each stretch between two of them
-    // stays within the tolerance of a straight line (Douglas-Peucker).
+    // A drag replays at an even pace along a straight line. The path gets a
+    // drag point wherever it strays from that, in place or in pace, by more
+    // than the tolerance (Douglas-Peucker over the path in time): a turn, a
+    // change of speed, a stutter, a stop where the move starts or arrives
+    // (as a drag that goes nowhere, a wait). A straight move at one speed is
+    // one drag.
     std::vector<bool> key(to - from + 1, false);
     key.front() = key.back() = true;
     std::vector<std::pair<size_t, size_t>> open{{from, to}};
@@ -240,8 +267,7 @@ void SolutionRecorder::EmitDrags(size_t from, size_t to) {
         float farthest = 0;
         size_t at = a;
         for (size_t k = a + 1; k < b; ++k)
-            if (const float d = FromSegment(path_[k].point, path_[a].point, path_[b].point);
-                d > farthest) {
+            if (const float d = Strays(path_[k], path_[a], path_[b]); d > farthest) {
                 farthest = d;
                 at = k;
             }
@@ -251,40 +277,27 @@ void SolutionRecorder::EmitDrags(size_t from, size_t to) {
             open.push_back({at, b});
         }
     }
-    // Long stretches are cut into drags of at most the longest, at samples
-    // spread evenly in time.
-    size_t last = from;
-    for (size_t k = from + 1; k <= to; ++k) {
-        if (!key[k - from]) continue;
-        const double span = path_[k].time - path_[last].time;
-        // Judged as written, so a drag of the longest plus a frame stays whole.
-        const int pieces =
-            static_cast<int>(std::ceil(OnGrid(span, kStepsPerSecond) / tuning_.longestDrag - 1e-9));
-        size_t s = last;
-        for (int p = 1; p < pieces; ++p) {
-            const double at = path_[last].time + span * p / pieces;
-            const size_t before = s;
-            while (s + 1 < k && path_[s + 1].time <= at + 1e-9)
-                ++s;
-            if (s != before) EmitDrag(path_[s].point, path_[s].time);
-        }
-        EmitDrag(path_[k].point, path_[k].time);
-        last = k;
-    }
+    for (size_t k = from + 1; k <= to; ++k)
+        if (key[k - from]) EmitDrag(path_[k].point, path_[k].time);
 }
 
 void SolutionRecorder::EmitDrag(const Vector2& to, double until) {
-    const double seconds = std::max(0.0, OnGrid(until - clock_, kStepsPerSecond));
-    steps_.push_back({{"drag", {OnGrid(to.x, kPointsPerUnit), OnGrid(to.y, kPointsPerUnit)}},
-                      {"seconds", seconds}});
-    clock_ += seconds;
+    // A drag that goes nowhere is a wait.
+    const glm::dvec2 target = Written(to);
+    if (target == pointer_) return EmitWait(until);
+    double replayed = 0;
+    const double seconds = Written(until - clock_, replayed);
+    steps_.push_back({{"drag", {target.x, target.y}}, {"seconds", seconds}});
+    pointer_ = target;
+    clock_ += replayed;
 }
 
 void SolutionRecorder::EmitWait(double until) {
-    const double seconds = OnGrid(until - clock_, kStepsPerSecond);
+    double replayed = 0;
+    const double seconds = Written(until - clock_, replayed);
     if (seconds <= 0) return;
     steps_.push_back({{"wait", seconds}});
-    clock_ += seconds;
+    clock_ += replayed;
 }
 
 void SolutionRecorder::EmitEventWait(OrderedJson step, double took, bool alwaysTimeout) {
@@ -299,7 +312,8 @@ void SolutionRecorder::End(const Frame& frame) {
     // Still pressed: the replay keeps the pointer down through the wait, as
     // it was when the game ended.
     if (dragging_) {
-        EmitPath(frame.time);
+        path_.push_back({frame.time, path_.back().point});
+        EmitPath();
         dragging_ = false;
         path_.clear();
     }

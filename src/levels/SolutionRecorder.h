@@ -43,16 +43,21 @@ public:
         std::vector<bool> stuck;  // each player ball stuck to a wall
         bool won = false;
         bool lost = false;
+        // Where the player's balls were (z = 0) when the pointer was fed:
+        // a press is written on the ball nearest the pointer, the one the
+        // replay presses at, which need not be the one the game picked when
+        // balls overlap. Empty: the picked one.
+        std::vector<platform::Vector2> balls;
     };
 
     // How the held pointer's path is cut into steps.
     struct Tuning {
-        // A path that strays this far (world units) from a straight line gets a drag point there.
+        // A path that strays this far (world units) from an even drag along a
+        // straight line, at any of its frames, gets a drag point there.
         float tolerance = 0.03f;
-        // The longest drag; longer straight moves are cut, so their pace stays close.
-        float longestDrag = 0.5f;
-        // The pointer staying within this radius for at least holdSeconds is a hold (a wait).
-        float holdRadius = 0.02f;
+        // The pointer staying within this radius (the grid the points are
+        // written on) for at least holdSeconds is a hold, a wait.
+        float holdRadius = 0.001f;
         float holdSeconds = 0.15f;
         // A wait for a stuck ball, the win or the loss allows the time it took
         // plus this; never less than SolutionPlayer's default.
@@ -95,17 +100,17 @@ private:
 
     void Poll();
     void Press(const Frame& frame);
-    void Release(double time);
-    // The held path from the press to the release, as drags and holds.
-    void EmitPath(double releaseTime);
-    // The path's samples [from, to] while it moves: a pause at either end
-    // as a wait, the drags between.
+    void Release(const Frame& frame);
+    // The held path from the press to its last point, as drags and holds.
+    void EmitPath();
+    // The path's samples [from, to] between holds: a wait if the pointer
+    // stayed put, else drags.
     void EmitMoves(size_t from, size_t to);
-    // Drags through the turns of the samples [from, to].
+    // Drags through the turns and changes of pace of the samples [from, to].
     void EmitDrags(size_t from, size_t to);
     void EmitDrag(const platform::Vector2& to, double until);
-    // A wait from the clock to `until` in whole time steps; the clock moves
-    // by the rounded amount, so rounding never adds up over a play.
+    // A wait from the clock to `until`, in the whole frames a replay spends
+    // on it; the clock moves by those frames, so rounding never adds up.
     void EmitWait(double until);
     // A wait for an event that came `took` seconds after the clock.
     void EmitEventWait(platform::OrderedJson step, double took, bool alwaysTimeout);
@@ -122,6 +127,9 @@ private:
     bool dragging_ = false;
     Grip grip_;
     std::vector<Sample> path_;
+    // Where the replay's pointer is while pressing: the press point, then
+    // each drag's target, as written.
+    glm::dvec2 pointer_{0};
     // The released player ball, watched until it sticks or the next press.
     int watched_ = -1;
 
@@ -132,4 +140,5 @@ private:
     double pendingTime_ = 0;
     bool pendingHeld_ = false;
     platform::Vector2 pendingPoint_{0};
+    std::vector<platform::Vector2> pendingBalls_;
 };

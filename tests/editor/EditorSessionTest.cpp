@@ -173,32 +173,12 @@ TEST_F(EditorSessionTest, WiringWritesTheTargetsComponentIntoTheSourcesList) {
 namespace {
 
 // A copy of the shipped content, so that a recorded solution can be saved.
-class EditorRecordTest : public EditorSessionTest {};
-
-// A person's play-test, here the shipped solution's moves driving the
-// pointer, recorded to the win in the editor, saved in the level's place,
-// and played back by verify-levels to the same win.
-TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* level;
-        int index;  // in the catalogue
-    };
-    const Case cases[] = {
-        // Holds before each release, and the win during the last hold.
-        {"Level01", 0},
-        // The tallest view (its screen points lie farther apart in the
-        // world), the manipulator hands' balls pressed by their numbers.
-        {"Level15", 14},
-        // Won only when the play-test's physics steps fall on the frames as
-        // verify-levels' do.
-        {"Level08", 7},
-    };
-    fs::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
-        const std::string name = c.level;
+class EditorRecordTest : public EditorSessionTest {
+protected:
+    // Level `name`, catalogue entry `index`, played in the editor's play-test
+    // by its shipped solution while recording, then the recording replayed.
+    void RecordAndReplay(const std::string& name, int index) {
+        namespace fs = std::filesystem;
         fs::remove(content.path() / ("solutions/" + name + ".json"));
         // A fresh save, as verify-levels plays each level from.
         StopRuntime();
@@ -213,7 +193,7 @@ TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
         std::string error;
         ASSERT_TRUE(doc.Parse(text.str(), error)) << error;
         session_ = std::make_unique<EditorSession>(rt, "templates/levels/" + name + ".json",
-                                                   std::move(doc), c.index);
+                                                   std::move(doc), index);
         ASSERT_TRUE(session_->Start()) << session_->status();
         EditorSession& s = *session_;
         s.StartPlay();
@@ -243,9 +223,30 @@ TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
         EXPECT_EQ(recorded["steps"].back().value("wait", ""), "won");
         session_.reset();
         StopRuntime();
-        const levels::LevelVerdict v = levels::VerifyLevel(content.path(), c.index);
+        const levels::LevelVerdict v = levels::VerifyLevel(content.path(), index);
         EXPECT_TRUE(v.won) << v.why << "\n" << recorded.dump();
     }
+};
+
+// A person's play-test, here the shipped solution's moves driving the
+// pointer, recorded to the win in the editor, saved in the level's place,
+// and played back by verify-levels to the same win: for every level of the
+// catalogue, so that whatever a level asks of the player's hand (holds, a
+// release in the last frame of a move, the hands' balls, the tallest view,
+// the physics steps' phase) comes back the way it was played.
+TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
+    namespace fs = std::filesystem;
+    fs::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ifstream in(std::string(GLOOP_TEST_CONTENT_DIR) + "/assets/LoaderManager.json");
+    const platform::Json loader = platform::Json::parse(in);
+    int index = 0;
+    for (const platform::Json& entry : loader.at("_levels")) {
+        const std::string name = fs::path(entry.at("asset").get<std::string>()).stem().string();
+        SCOPED_TRACE(name);
+        RecordAndReplay(name, index++);
+    }
+    EXPECT_GE(index, 40);
 }
 
 }  // namespace

@@ -46,11 +46,12 @@ class Play {
 public:
     // Pointer up for `seconds`.
     Play& Idle(double seconds) { return Frames(seconds, false, point_, kNothing); }
-    // Pointer down at `at`, and the game picks `grip` (kNothing: it picks nothing).
+    // Pointer down at `at`, and the game picks `grip` (kNothing: it picks
+    // nothing); it rests there a frame, as a replayed press does.
     Play& Press(Vector2 at, Grip grip) {
         point_ = at;
         grip_ = grip;
-        return Frames(kFrame, true, at, grip);
+        return Frames(2 * kFrame, true, at, grip);
     }
     // Held, moving in a straight line to `to` over `seconds`.
     Play& Move(Vector2 to, double seconds) {
@@ -67,9 +68,12 @@ public:
         grip_ = grip;
         return *this;
     }
-    Play& Release() {
+    Play& Release() { return ReleaseAt(point_); }
+    // Lifted at `at`: the release frame moves the pointer there.
+    Play& ReleaseAt(Vector2 at) {
+        point_ = at;
         grip_ = kNothing;
-        return Frames(kFrame, false, point_, kNothing);
+        return Frames(kFrame, false, at, kNothing);
     }
     // From now on the ball is stuck, or the level is won or lost.
     Play& Stick(int ball) {
@@ -97,7 +101,7 @@ private:
         return *this;
     }
     void Add(bool held, Vector2 at, Grip grip) {
-        frames_.push_back({frames_.size() * kFrame, held, at, grip, stuck_, won_, lost_});
+        frames_.push_back({frames_.size() * kFrame, held, at, grip, stuck_, won_, lost_, {}});
         held_ = held;
     }
 
@@ -128,84 +132,104 @@ void Check(const Case& c) {
 
 TEST(SolutionRecorderTest, TheHeldPathBecomesDragsThroughItsTurnsAndWaitsWhereItHolds) {
     const Case cases[] = {
-        // One straight move is one drag, whatever its number of frames.
+        // One straight move is one drag, whatever its number of frames. The
+        // pointer lifts a frame after it arrived: the replay waits that frame
+        // too before it lets go, as every step here keeps its frames.
         {"a straight line",
          [](Play& p) {
              p.Press({0, 0}, Ball(2)).Move({1, 0.5f}, 0.4).Release();
          },
-         R"([{"press": 2}, {"drag": [1.0, 0.5], "seconds": 0.4}, {"release": true}])"},
+         R"([{"press": 2}, {"drag": [1.0, 0.5], "seconds": 0.4}, {"wait": 0.01}, {"release": true}])"},
         // A turn gets its own drag point, at the corner.
         {"an L",
          [](Play& p) {
              p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.4).Move({1, 1}, 0.3).Release();
          },
-         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"drag": [1.0, 1.0], "seconds": 0.3},
-             {"release": true}])"},
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.4},
+             {"drag": [1.0, 1.0], "seconds": 0.3}, {"wait": 0.01}, {"release": true}])"},
         // A gentle wobble within the tolerance stays one drag.
         {"a wobble",
          [](Play& p) {
              p.Press({0, 0}, Ball(0)).Move({0.5f, 0.02f}, 0.2).Move({1, 0}, 0.2).Release();
          },
-         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"release": true}])"},
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.01}, {"release": true}])"},
         // The pointer held still is a wait with the ball still held.
         {"a hold, then the release",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.4).Hold(0.5).Release();
          },
-         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.5}, {"release": true}])"},
+         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.51}, {"release": true}])"},
         {"a hold between two moves along one line",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.3).Hold(0.3).Move({2, 0}, 0.3).Release();
          },
          R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": 0.3},
-             {"drag": [2.0, 0.0], "seconds": 0.3}, {"release": true}])"},
-        // A pause too short to be a hold is part of the move, in its middle;
-        // at either end it is a wait, so the drag keeps the move's pace.
+             {"drag": [2.0, 0.0], "seconds": 0.3}, {"wait": 0.01}, {"release": true}])"},
+        // A stop too short to be a hold, at either end of the move or in its
+        // middle, is a wait, so the drags keep the move's pace.
         {"a short stop before the release",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.4).Hold(0.1).Release();
          },
-         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.1}, {"release": true}])"},
+         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.11}, {"release": true}])"},
         {"a short pause after the press",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Hold(0.1).Move({1, 0}, 0.4).Release();
          },
-         R"([{"press": 1}, {"wait": 0.1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"release": true}])"},
+         R"([{"press": 1}, {"wait": 0.1}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"wait": 0.01},
+             {"release": true}])"},
         {"a stutter",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Move({1, 0}, 0.2).Hold(0.05).Move({2, 0}, 0.2).Release();
          },
-         R"([{"press": 1}, {"drag": [2.0, 0.0], "seconds": 0.45}, {"release": true}])"},
+         R"([{"press": 1}, {"drag": [1.0, 0.0], "seconds": 0.2}, {"wait": 0.05},
+             {"drag": [2.0, 0.0], "seconds": 0.2}, {"wait": 0.01}, {"release": true}])"},
         {"a press held still, then a move",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Hold(0.3).Move({0, 1}, 0.3).Release();
          },
-         R"([{"press": 1}, {"wait": 0.3}, {"drag": [0.0, 1.0], "seconds": 0.3}, {"release": true}])"},
-        // A long move is cut so that no drag lasts more than half a second.
+         R"([{"press": 1}, {"wait": 0.3}, {"drag": [0.0, 1.0], "seconds": 0.3}, {"wait": 0.01},
+             {"release": true}])"},
+        // A straight move at one pace is one drag, however long it lasts; a
+        // change of pace along the same line is a new drag.
         {"a long straight line",
          [](Play& p) {
              p.Press({0, 0}, Ball(3)).Move({3, 0}, 1.2).Release();
          },
-         R"([{"press": 3}, {"drag": [1.0, 0.0], "seconds": 0.4}, {"drag": [2.0, 0.0], "seconds": 0.4},
-             {"drag": [3.0, 0.0], "seconds": 0.4}, {"release": true}])"},
-        // Points and times are written on their grids: 0.01 and 0.05 s.
+         R"([{"press": 3}, {"drag": [3.0, 0.0], "seconds": 1.2}, {"wait": 0.01}, {"release": true}])"},
+        {"a change of pace",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(3)).Move({1, 0}, 0.6).Move({3, 0}, 0.3).Release();
+         },
+         R"([{"press": 3}, {"drag": [1.0, 0.0], "seconds": 0.6}, {"drag": [3.0, 0.0], "seconds": 0.3},
+             {"wait": 0.01}, {"release": true}])"},
+        // Lifted while still moving: the release frame's point ends the drag.
+        {"lifted on the move",
+         [](Play& p) {
+             p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.4).ReleaseAt({1.0417f, 0});
+         },
+         R"([{"press": 0}, {"drag": [1.042, 0.0], "seconds": 0.41}, {"release": true}])"},
+        // Points are written to 0.001, times to 0.01 s below the frames they
+        // took (20 frames: 0.33 s), which the replay ends on.
         {"rounding",
          [](Play& p) {
              p.Press({0, 0}, Ball(0)).Move({1.23456f, -0.98765f}, 0.33).Release();
          },
-         R"([{"press": 0}, {"drag": [1.23, -0.99], "seconds": 0.35}, {"release": true}])"},
+         R"([{"press": 0}, {"drag": [1.235, -0.988], "seconds": 0.33}, {"wait": 0.01},
+             {"release": true}])"},
         // A click on a ball picks it and lets it go: nothing to drag.
         {"a click",
          [](Play& p) {
              p.Press({0, 0}, Ball(2)).Release();
          },
-         R"([{"press": 2}, {"release": true}])"},
+         R"([{"press": 2}, {"wait": 0.01}, {"release": true}])"},
         // The ball of a manipulator hand is pressed by the hand's number.
         {"a hand's ball",
          [](Play& p) {
              p.Press({0, 0}, Hand(1)).Move({0, -1}, 0.3).Release();
          },
-         R"([{"pressHand": 1}, {"drag": [0.0, -1.0], "seconds": 0.3}, {"release": true}])"},
+         R"([{"pressHand": 1}, {"drag": [0.0, -1.0], "seconds": 0.3}, {"wait": 0.01},
+             {"release": true}])"},
     };
     for (const Case& c : cases)
         Check(c);
@@ -218,13 +242,15 @@ TEST(SolutionRecorderTest, PressesThatPickNothingAreLeftOutButTheirTimeCounts) {
              p.Idle(0.25).Press({3, 3}, kNothing).Move({2, 2}, 0.5).Release().Idle(0.2);
              p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.3).Release();
          },
-         R"([{"wait": 1.0}, {"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"release": true}])"},
+         R"([{"wait": 1.0}, {"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": 0.01},
+             {"release": true}])"},
         // A press that slides onto a ball counts from when it picks it.
         {"a press that slides onto a ball",
          [](Play& p) {
              p.Press({3, 3}, kNothing).Move({1, 1}, 0.4).Grips(Ball(2)).Move({1, 2}, 0.3).Release();
          },
-         R"([{"wait": 0.4}, {"press": 2}, {"drag": [1.0, 2.0], "seconds": 0.3}, {"release": true}])"},
+         R"([{"wait": 0.43}, {"press": 2}, {"drag": [1.0, 2.0], "seconds": 0.26}, {"wait": 0.01},
+             {"release": true}])"},
         // The last stuck ball that the game will not let go of is no press either.
         {"only presses on nothing",
          [](Play& p) {
@@ -244,40 +270,42 @@ TEST(SolutionRecorderTest, AfterAReleaseItWaitsForTheBallToStickOrForTheNextPres
              p.Press({0, 0}, Ball(3)).Move({1, 0}, 0.3).Release().Idle(0.5).Stick(3);
              p.Press({0, 1}, Ball(0)).Release();
          },
-         R"([{"press": 3}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"release": true},
-             {"wait": "stuck", "ball": 3}, {"press": 0}, {"release": true}])"},
+         R"([{"press": 3}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": 0.01},
+             {"release": true}, {"wait": "stuck", "ball": 3}, {"press": 0}, {"release": true}])"},
         // The time the player let pass after it stuck counts too.
         {"stuck, then a pause",
          [](Play& p) {
              p.Press({0, 0}, Ball(3)).Release().Idle(0.5).Stick(3).Idle(1);
              p.Press({0, 1}, Ball(0)).Release();
          },
-         R"([{"press": 3}, {"release": true}, {"wait": "stuck", "ball": 3}, {"wait": 1.0},
-             {"press": 0}, {"release": true}])"},
+         R"([{"press": 3}, {"wait": 0.01}, {"release": true}, {"wait": "stuck", "ball": 3},
+             {"wait": 0.98}, {"press": 0}, {"wait": 0.01}, {"release": true}])"},
         // A slow stick allows the time it took and a margin.
         {"stuck late",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Release().Idle(4.2).Stick(1);
              p.Press({0, 1}, Ball(0)).Release();
          },
-         R"([{"press": 1}, {"release": true}, {"wait": "stuck", "ball": 1, "timeout": 6.5},
-             {"press": 0}, {"release": true}])"},
-        // Another ball sticking is not the released one sticking. The replay
-        // plays the step after a press a frame later: 35 frames from press
-        // to press are the release's frame and a wait of 34 (0.55 s on the grid).
+         R"([{"press": 1}, {"wait": 0.01}, {"release": true},
+             {"wait": "stuck", "ball": 1, "timeout": 6.5}, {"press": 0}, {"release": true}])"},
+        // Another ball sticking is not the released one sticking. 36 frames
+        // from press to press: the press's, the one the replay rests at the
+        // ball, the release's wait of one and a wait of 34 frames (0.56 s).
         {"not stuck before the next press",
          [](Play& p) {
              p.Press({0, 0}, Ball(1)).Release().Stick(2).Idle(0.55);
              p.Press({0, 1}, Ball(1)).Release();
          },
-         R"([{"press": 1}, {"release": true}, {"wait": 0.55}, {"press": 1}, {"release": true}])"},
+         R"([{"press": 1}, {"wait": 0.01}, {"release": true}, {"wait": 0.56}, {"press": 1},
+             {"wait": 0.01}, {"release": true}])"},
         // A hand's ball is none of the player's: its release is followed by seconds.
         {"a hand's ball is not waited for",
          [](Play& p) {
              p.Press({0, 0}, Hand(0)).Release().Stick(0).Idle(0.45);
              p.Press({0, 1}, Ball(0)).Release();
          },
-         R"([{"pressHand": 0}, {"release": true}, {"wait": 0.45}, {"press": 0}, {"release": true}])"},
+         R"([{"pressHand": 0}, {"wait": 0.01}, {"release": true}, {"wait": 0.46}, {"press": 0},
+             {"wait": 0.01}, {"release": true}])"},
     };
     for (const Case& c : cases)
         Check(c);
@@ -289,7 +317,7 @@ TEST(SolutionRecorderTest, ThePlayEndsWithTheWinOrTheLoss) {
          [](Play& p) {
              p.Press({0, 0}, Ball(0)).Release().Idle(0.2).Stick(0).Idle(1.5).Win();
          },
-         R"([{"press": 0}, {"release": true}, {"wait": "stuck", "ball": 0},
+         R"([{"press": 0}, {"wait": 0.01}, {"release": true}, {"wait": "stuck", "ball": 0},
              {"wait": "won", "timeout": 5.0}])"},
         // The win takes the ball out of the player's hand: the drag ends
         // there, and the pointer stays down through the wait, as it was.
@@ -298,7 +326,8 @@ TEST(SolutionRecorderTest, ThePlayEndsWithTheWinOrTheLoss) {
              p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.3);
              p.Win();
          },
-         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": "won", "timeout": 5.0}])"},
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": 0.01},
+             {"wait": "won", "timeout": 5.0}])"},
         // A stop at the target that the win cuts short, before it is a hold:
         // the drag keeps its pace, the stop is a wait.
         {"won during a short stop",
@@ -306,7 +335,7 @@ TEST(SolutionRecorderTest, ThePlayEndsWithTheWinOrTheLoss) {
              p.Press({0, 0}, Ball(1)).Move({0, 1}, 0.4).Hold(0.1);
              p.Win();
          },
-         R"([{"press": 1}, {"drag": [0.0, 1.0], "seconds": 0.4}, {"wait": 0.1},
+         R"([{"press": 1}, {"drag": [0.0, 1.0], "seconds": 0.4}, {"wait": 0.11},
              {"wait": "won", "timeout": 5.0}])"},
         // Lifted first: that is a release, then the win.
         {"won after the lift",
@@ -314,19 +343,19 @@ TEST(SolutionRecorderTest, ThePlayEndsWithTheWinOrTheLoss) {
              p.Press({0, 0}, Ball(0)).Move({1, 0}, 0.3).Release();
              p.Win();
          },
-         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"release": true},
-             {"wait": "won", "timeout": 5.0}])"},
+         R"([{"press": 0}, {"drag": [1.0, 0.0], "seconds": 0.3}, {"wait": 0.01},
+             {"release": true}, {"wait": "won", "timeout": 5.0}])"},
         {"won late",
          [](Play& p) {
              p.Press({0, 0}, Ball(0)).Release().Idle(6.1).Win();
          },
-         R"([{"press": 0}, {"release": true}, {"wait": "won", "timeout": 8.5}])"},
+         R"([{"press": 0}, {"wait": 0.01}, {"release": true}, {"wait": "won", "timeout": 8.5}])"},
         {"lost",
          [](Play& p) {
              p.Press({0, 0}, Ball(2)).Move({0, -2}, 0.5).Release().Idle(1).Lose();
          },
-         R"([{"press": 2}, {"drag": [0.0, -2.0], "seconds": 0.5}, {"release": true},
-             {"wait": "lost", "timeout": 5.0}])"},
+         R"([{"press": 2}, {"drag": [0.0, -2.0], "seconds": 0.5}, {"wait": 0.01},
+             {"release": true}, {"wait": "lost", "timeout": 5.0}])"},
         // Whatever comes after the end is not part of the play.
         {"frames after the end",
          [](Play& p) {
@@ -556,6 +585,35 @@ TEST_F(RecordedPlayTest, SolutionPlayerKeepsThePointerPressedInPlaceThroughAWait
     EXPECT_FALSE(platform::Pointer::GetButton());
 }
 
+// A release and the next press can come due in one frame (the wait between
+// them already over): the lift is fed first, for a frame, or the game would
+// never let go of the first ball and would drag it on as the second.
+TEST_F(RecordedPlayTest, SolutionPlayerShowsALiftBeforeAPressThatFollowsAtOnce) {
+    UseLevel("ShortClimb", kShortClimbInfo, kShortClimbLevel);
+    StartPlay();
+    recorder.Detach();
+    std::vector<std::string> problems;
+    SolutionPlayer player(SolutionPlayer::Parse(
+        platform::Json::parse(
+            R"({"steps": [{"press": 3}, {"drag": [-1.0, -2.6], "seconds": 0.3}, {"release": true},
+                          {"press": 0}, {"drag": [-1.2, -2.6], "seconds": 0.3}]})"),
+        problems));
+    ASSERT_TRUE(problems.empty());
+    player.Attach(*runtime);
+    const auto& balls = PlayerData::gameCore->balls();
+    std::string held;  // one letter a frame: the ball the game drags, '-' when it drags none
+    for (int frame = 0; frame < 120 && !player.finished(); ++frame) {
+        runtime->Frame();
+        const BallMover* picked =
+            PlayerData::gameCore->ballDragging() ? PlayerData::gameCore->pickedBall() : nullptr;
+        char c = '-';
+        for (size_t i = 0; i < balls.size(); ++i)
+            if (picked && balls[i].get() == picked) c = static_cast<char>('0' + i);
+        if (held.empty() || held.back() != c) held += c;
+    }
+    EXPECT_EQ(held, "3-0") << "the balls dragged in turn";
+}
+
 TEST_F(RecordedPlayTest, APlayThatLosesIsRecordedToTheLoss) {
     UseLevel("HazardPit", testing_support::kHazardPitInfo, testing_support::kHazardPitLevel);
     StartPlay();
@@ -581,10 +639,10 @@ TEST_F(RecordedPlayTest, APlayThatLosesIsRecordedToTheLoss) {
 TEST(SolutionRecorderSaveTest, SavesFormattedContentAndSaysWhyWhenItCannot) {
     testing_support::TempDir dir;
     SolutionRecorder recorder;
-    recorder.Observe({0, true, {0, 0}, Ball(1), {}, false, false});
-    recorder.Observe({0.5, true, {-2.5f, 1.25f}, Ball(1), {}, false, false});
-    recorder.Observe({0.55, false, {-2.5f, 1.25f}, kNothing, {}, false, false});
-    recorder.Observe({2, false, {-2.5f, 1.25f}, kNothing, {}, true, false});
+    recorder.Observe({0, true, {0, 0}, Ball(1), {}, false, false, {}});
+    recorder.Observe({0.5, true, {-2.5f, 1.25f}, Ball(1), {}, false, false, {}});
+    recorder.Observe({0.55, false, {-2.5f, 1.25f}, kNothing, {}, false, false, {}});
+    recorder.Observe({2, false, {-2.5f, 1.25f}, kNothing, {}, true, false, {}});
     std::string error;
     ASSERT_TRUE(recorder.Save(dir.path() / "solutions/Fixture.json", error)) << error;
     EXPECT_EQ(dir.Read("solutions/Fixture.json"), R"({
@@ -594,7 +652,10 @@ TEST(SolutionRecorderSaveTest, SavesFormattedContentAndSaysWhyWhenItCannot) {
     },
     {
       "drag": [-2.5, 1.25],
-      "seconds": 0.55
+      "seconds": 0.48
+    },
+    {
+      "wait": 0.05
     },
     {
       "release": true
@@ -611,7 +672,7 @@ TEST(SolutionRecorderSaveTest, SavesFormattedContentAndSaysWhyWhenItCannot) {
     const auto steps =
         SolutionPlayer::Parse(platform::Json::parse(dir.Read("solutions/Fixture.json")), problems);
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps.size(), 5u);
 
     // A folder where the file should go: it stays, the error names the path
     // and the log says what failed.
