@@ -61,7 +61,9 @@ void LoaderManager::Validate(platform::ValidationReport& report) {
     if (_settings->totalLevels != totalLevels()) {
         report.Problem("_settings", "GameSettings.totalLevels is " + std::to_string(_settings->totalLevels) +
                                         " but the catalogue has " + std::to_string(totalLevels()) + " entries");
-        _settings->totalLevels = totalLevels();
+        // Set right here, unless this is a changed file being checked: its
+        // settings are the running game's, and the file may be refused.
+        if (!report.candidate()) _settings->totalLevels = totalLevels();
     }
     if (!_levelsData) report.Problem("_levelsData", "the loader needs the level progress asset");
 }

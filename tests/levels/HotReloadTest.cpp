@@ -207,6 +207,31 @@ TEST_F(HotReloadTest, ADataAssetIsReadAgainInPlace) {
     }
 }
 
+// Checking a changed catalogue sets nothing in the running game: one that is
+// refused (it no longer matches the settings' level count) leaves the count
+// as it was.
+TEST_F(HotReloadTest, ARefusedCatalogueLeavesTheRunningSettingsAlone) {
+    const std::string file = "assets/LoaderManager.json";
+    const std::string shipped = content.Read(file);
+    Json shorter = Json::parse(shipped);
+    shorter["_levels"].erase(shorter["_levels"].size() - 1);
+    HotReload* hot = Play();
+    GameSettings* settings = LevelsManager::gameSettings();
+    ASSERT_NE(settings, nullptr);
+    const int total = settings->totalLevels;
+    ASSERT_EQ(total, static_cast<int>(shorter["_levels"].size()) + 1);
+
+    const int restarts = hot->restarts();
+    Save(file, shorter.dump(2));
+    RunUntilHandled(hot);
+    ASSERT_EQ(hot->problems().size(), 1u);
+    EXPECT_NE(hot->problems()[0].find("the catalogue has " + std::to_string(total - 1)),
+              std::string::npos)
+        << hot->problems()[0];
+    EXPECT_EQ(hot->restarts(), restarts);
+    EXPECT_EQ(settings->totalLevels, total);
+}
+
 // Without a level being played, the scene itself is loaded again.
 class HotReloadSceneTest : public testing_support::RuntimeTest {
 protected:

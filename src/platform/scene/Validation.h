@@ -24,6 +24,11 @@ public:
     }
     const std::string& file() const { return file_; }
     const std::string& object() const { return object_; }
+    // Checking a file that is not what runs (a changed file before it is
+    // swapped in): Validate reports and sets nothing right in what the
+    // checked object refers to, which is the running game's.
+    void SetCandidate(bool candidate) { candidate_ = candidate; }
+    bool candidate() const { return candidate_; }
 
     void Problem(std::string_view field, std::string_view message);
     void Add(ContentProblem p) { problems_.push_back(std::move(p)); }
@@ -39,6 +44,7 @@ private:
     std::string file_;
     std::string object_;
     std::vector<ContentProblem> problems_;
+    bool candidate_ = false;
 };
 
 }  // namespace platform

@@ -62,6 +62,7 @@ void CheckTree(Content& content, World& world, const std::string& file, const Js
 void CheckAsset(DataAsset& asset, const std::string& file, ValidationReport& report) {
     ValidationReport local;
     local.SetContext(file, asset.name);
+    local.SetCandidate(report.candidate());
     asset.Validate(local);
     report.Append(local);
 }
@@ -105,6 +106,7 @@ ValidationReport ValidateContent(Content& content, World& world) {
 ValidationReport ValidateDocument(Content& content, World& world, const std::string& file,
                                   const Json& document) {
     ValidationReport report;
+    report.SetCandidate(true);
     if (IsAsset(file)) {
         std::string error;
         std::unique_ptr<DataAsset> asset = content.ReadAsset(file, document, report, error);
