@@ -311,21 +311,24 @@ bool EditorPanels::FieldWidget(EditorSession& s, const FieldInfo& info, OrderedJ
         case FieldKind::Enumeration:
             if (!info.members.empty()) {
                 const long long current = value.is_number_integer() ? value.get<long long>() : 0;
-                const auto named =
-                    std::find_if(info.members.begin(), info.members.end(),
-                                 [&](const platform::EnumMember& m) { return m.value == current; });
-                const std::string shown =
-                    named != info.members.end() ? named->name : std::to_string(current);
-                bool changed = false;
-                if (ImGui::BeginCombo(label, shown.c_str())) {
-                    for (const platform::EnumMember& m : info.members)
-                        if (ImGui::Selectable(m.name, m.value == current) && m.value != current) {
-                            value = m.value;
-                            changed = true;
+                long long chosen = current;
+                if (ImGui::BeginCombo(label, platform::EnumerationLabel(info, current).c_str())) {
+                    for (const platform::EnumMember& m : info.members) {
+                        const bool oneFlag = m.value > 0 && (m.value & (m.value - 1)) == 0;
+                        if (info.flags && oneFlag) {
+                            // Each flag on its own; the named sets below pick several at once.
+                            bool on = (chosen & m.value) != 0;
+                            if (ImGui::Checkbox(m.name, &on))
+                                chosen = on ? chosen | m.value : chosen & ~m.value;
+                        } else if (ImGui::Selectable(m.name, m.value == chosen)) {
+                            chosen = m.value;
                         }
+                    }
                     ImGui::EndCombo();
                 }
-                return changed;
+                if (chosen == current) return false;
+                value = chosen;
+                return true;
             }
             [[fallthrough]];
         case FieldKind::Whole:

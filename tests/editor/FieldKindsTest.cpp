@@ -13,6 +13,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/DataAsset.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Template.h"
@@ -216,6 +217,37 @@ TEST(FieldKindsTest, EveryRegisteredTypeListsKnownKindsForEveryFieldContentUses)
         for (const std::string& key : use.keys)
             EXPECT_TRUE(known->second.count(key)) << key << " is not listed by the type's Describe";
     }
+}
+
+// An enumeration's value shown by name; flags by the names of those set.
+TEST(FieldKindsTest, AnEnumerationShowsItsMemberAndFlagsShowEachOneSet) {
+    struct Fixture {
+        Side side = Side::Left;
+        platform::RigidbodyConstraints constraints = platform::RigidbodyConstraints::None;
+        void Describe(platform::Fields& f) { f("side", side)("constraints", constraints); }
+    } fixture;
+    const std::vector<FieldInfo> infos = platform::ListFields(fixture);
+    const FieldInfo& side = infos.at(0);
+    const FieldInfo& constraints = infos.at(1);
+    EXPECT_FALSE(side.flags);
+    EXPECT_TRUE(constraints.flags);
+    struct Case {
+        const FieldInfo& info;
+        long long value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {side, 1, "Right"},
+        {side, 7, "7"},  // a value the enumeration does not name
+        {constraints, 0, "None"},
+        {constraints, 64, "FreezeRotationZ"},
+        {constraints, 14, "FreezePosition"},  // a named set, exactly
+        {constraints, 2 | 64, "FreezePositionX | FreezeRotationZ"},
+        {constraints, 14 | 16, "FreezePositionX | FreezePositionY | FreezePositionZ | FreezeRotationX"},
+        {constraints, 1 | 4, "FreezePositionY | 1"},  // a bit no member names
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::EnumerationLabel(c.info, c.value), c.shown) << c.value;
 }
 
 }  // namespace

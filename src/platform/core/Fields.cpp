@@ -36,6 +36,22 @@ void Fields::ProblemAt(std::string_view field, std::string message) {
     PopPath();
 }
 
+std::string EnumerationLabel(const FieldInfo& info, long long value) {
+    for (const EnumMember& m : info.members)
+        if (m.value == value) return m.name;
+    if (!info.flags || value <= 0) return std::to_string(value);
+    std::string label;
+    long long left = value;
+    for (const EnumMember& m : info.members) {
+        const bool oneFlag = m.value > 0 && (m.value & (m.value - 1)) == 0;
+        if (!oneFlag || (value & m.value) == 0) continue;
+        label += (label.empty() ? "" : " | ") + std::string(m.name);
+        left &= ~m.value;
+    }
+    if (left != 0) label += (label.empty() ? "" : " | ") + std::to_string(left);
+    return label;
+}
+
 std::string_view FieldKindName(FieldKind kind) {
     switch (kind) {
         case FieldKind::Number: return "number";

@@ -63,11 +63,19 @@ struct EnumMember {
     long long value;
 };
 
+struct FieldInfo;
+// An enumeration's value as an editor shows it: its member's name, for
+// flags the names of the flags set ("FreezePositionX | FreezeRotationZ",
+// a named set such as "FreezePosition" when it is exactly one), the number
+// when nothing names it (or what is left of it).
+std::string EnumerationLabel(const FieldInfo& info, long long value);
+
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Number;
     std::vector<EnumMember> members;  // an enumeration's members, when it names them
     std::vector<FieldInfo> items;     // a list's element; a record's fields
+    bool flags = false;               // an enumeration of bit flags, in any combination
 };
 
 // A referenced type may say what its references are by declaring
@@ -251,12 +259,14 @@ struct FieldCodec<T> {
     //   constexpr std::array<platform::EnumMember, 3> MembersOf(KeyType) {
     //       return {{{"Gold", 0}, {"Green", 1}, {"Red", 2}}};
     //   }
-    // one that does not is offered as whole numbers.
+    // one that does not is offered as whole numbers. One of bit flags says so:
+    //   constexpr bool IsFlags(RigidbodyConstraints) { return true; }
     static void Kind(FieldInfo& i) {
         i.kind = FieldKind::Enumeration;
         if constexpr (requires(T t) { MembersOf(t); })
             for (const EnumMember& m : MembersOf(T{}))
                 i.members.push_back(m);
+        if constexpr (requires(T t) { IsFlags(t); }) i.flags = IsFlags(T{});
     }
 };
 

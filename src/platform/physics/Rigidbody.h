@@ -40,6 +40,7 @@ constexpr std::array<EnumMember, 10> MembersOf(RigidbodyConstraints) {
              {"FreezeRotation", 112},
              {"FreezeAll", 126}}};
 }
+constexpr bool IsFlags(RigidbodyConstraints) { return true; }
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }
