@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <memory>
 
@@ -92,5 +93,43 @@ void BM_LevelReload(benchmark::State& state) {
     state.counters["poll_wait_max_ms"] = HotReload::kPollSeconds * 1000;
 }
 BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond);
+
+// A device's template changed: checked alone, then in every file that
+// places it (the gate: a dozen levels), swapped in, the level restarted.
+void BM_DeviceReload(benchmark::State& state) {
+    CopiedGame game;
+    const fs::path file = game.dir / "content/templates/devices/Gate.json";
+    std::ifstream in(file);
+    Json gate = Json::parse(in);
+    int placing = 0;
+    for (const auto& entry : fs::directory_iterator(game.dir / "content/templates/levels")) {
+        std::ifstream level(entry.path());
+        std::stringstream text;
+        text << level.rdbuf();
+        placing += text.str().find("templates/devices/Gate.json") != std::string::npos;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        // The gate a little faster or back, saved by rename.
+        for (Json& c : gate["objects"][0]["components"])
+            if (c.contains("moveSpeed"))
+                c["moveSpeed"] = c["moveSpeed"].get<float>() == 1.25f ? 1.5 : 1.25;
+        std::ofstream(file.string() + ".tmp") << gate.dump(1);
+        fs::rename(file.string() + ".tmp", file);
+        const int before = core::level::LevelsManager::currentLevel()->GetInstanceID();
+        game.hot->Apply(game.hot->watcher().Poll());
+        do {
+            game.runtime->Frame();
+            ++frames;
+        } while (!core::level::LevelsManager::currentLevel() ||
+                 core::level::LevelsManager::currentLevel()->GetInstanceID() == before);
+        state.PauseTiming();
+        game.runtime->RunFrames(120);
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["levels_placing"] = placing;
+}
+BENCHMARK(BM_DeviceReload)->Unit(benchmark::kMillisecond);
 
 }  // namespace

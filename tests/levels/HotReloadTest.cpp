@@ -207,6 +207,50 @@ TEST_F(HotReloadTest, ADataAssetIsReadAgainInPlace) {
     }
 }
 
+// A changed device is checked where it is placed: a gate without its moving
+// part is a good template alone, but the levels whose buttons move that part
+// no longer check clean, so nothing is swapped until it is put back.
+TEST_F(HotReloadTest, AChangedDeviceIsCheckedInTheLevelsThatPlaceIt) {
+    const std::string file = "templates/devices/Gate.json";
+    const std::string shipped = content.Read(file);
+    Json gate = Json::parse(shipped);
+    size_t removed = 0;
+    for (Json& o : gate["objects"]) {
+        Json kept = Json::array();
+        for (const Json& c : o.value("components", Json::array()))
+            if (c.value("type", "") == "Obstacles.MovingOstacle")
+                ++removed;
+            else
+                kept.push_back(c);
+        if (o.contains("components")) o["components"] = kept;
+    }
+    ASSERT_EQ(removed, 1u);
+    HotReload* hot = Play();
+    // Read by the game, as a level with a gate would have.
+    std::string error;
+    ASSERT_NE(platform::Content::Get().LoadTemplate(file, error), nullptr) << error;
+    const int restarts = hot->restarts();
+    Save(file, gate.dump(2));
+    RunUntilHandled(hot);
+    EXPECT_EQ(hot->restarts(), restarts);
+    ASSERT_FALSE(hot->problems().empty());
+    bool named = false;
+    for (const std::string& line : hot->problems()) {
+        EXPECT_NE(line.find("(with the changed " + file + ")"), std::string::npos) << line;
+        named = named || line.starts_with("templates/levels/Level16.json");
+    }
+    EXPECT_TRUE(named) << ::testing::PrintToString(hot->problems());
+    // The content still holds the gate it had.
+    const auto held = platform::Content::Get().Held(file);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(*held, Json::parse(shipped));
+
+    Save(file, shipped);
+    RunUntilHandled(hot);
+    EXPECT_EQ(hot->problems(), std::vector<std::string>{});
+    EXPECT_EQ(hot->restarts(), restarts + 1);
+}
+
 // Checking a changed catalogue sets nothing in the running game: one that is
 // refused (it no longer matches the settings' level count) leaves the count
 // as it was.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <set>
 
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
@@ -29,6 +31,40 @@ bool ShapesScenes(const std::string& path) {
     for (const char* folder : {"templates/", "scenes/", "assets/", "resources/", "materials/"})
         if (path.starts_with(folder)) return true;
     return false;
+}
+
+bool IsTemplate(const std::string& path) {
+    return path.starts_with("templates/") && IsJson(path);
+}
+
+// The document places one of `templates` somewhere in its objects.
+bool Places(const Json& j, const std::set<std::string>& templates) {
+    if (j.is_object()) {
+        if (auto t = j.find("template"); t != j.end() && t->is_string() &&
+                                         templates.contains(t->get<std::string>()))
+            return true;
+        for (const Json& v : j)
+            if (Places(v, templates)) return true;
+    } else if (j.is_array()) {
+        for (const Json& v : j)
+            if (Places(v, templates)) return true;
+    }
+    return false;
+}
+
+// Every file that is built as a tree: templates and scenes.
+std::vector<std::string> TreeFiles(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const char* folder : {"templates", "scenes"}) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json")
+                files.push_back(fs::relative(it->path(), root).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string Line(const ContentProblem& p) {
@@ -103,6 +139,54 @@ bool HotReload::Check(const std::string& path, std::vector<std::string>& lines) 
     return true;
 }
 
+bool HotReload::CheckPlacings(std::vector<std::string>& lines) {
+    Content& content = Content::Get();
+    std::set<std::string> changed;
+    for (const auto& [path, doc] : ready_)
+        if (IsTemplate(path)) changed.insert(path);
+    if (changed.empty()) return true;
+    // Those that place a changed template, and those that place them, on.
+    // A file waiting to be swapped in is looked at in its new version.
+    const auto version = [&](const std::string& file) -> const Json* {
+        if (auto r = ready_.find(file); r != ready_.end()) return r->second.get();
+        std::string error;
+        return content.Document(file, error);
+    };
+    std::vector<std::string> placing;
+    std::set<std::string> placed = changed;
+    const std::vector<std::string> files = TreeFiles(content.root());
+    for (bool found = true; found;) {
+        found = false;
+        for (const std::string& file : files) {
+            if (placed.contains(file)) continue;
+            const Json* doc = version(file);
+            if (!doc || !Places(*doc, placed)) continue;
+            placing.push_back(file);
+            placed.insert(file);
+            found = true;
+        }
+    }
+    if (placing.empty()) return true;
+    std::vector<std::pair<std::string, std::shared_ptr<const Json>>> before;
+    for (const std::string& path : changed) {
+        before.emplace_back(path, content.Held(path));  // null: not read yet, and let go again
+        content.Replace(path, ready_.at(path));
+    }
+    bool good = true;
+    for (const std::string& file : placing) {
+        const Json* doc = version(file);
+        if (!doc) continue;
+        const ValidationReport report = ValidateDocument(content, World::Get(), file, *doc);
+        for (const ContentProblem& p : report.problems())
+            lines.push_back(Line(p) + " (with the changed " + *changed.begin() +
+                            (changed.size() > 1 ? " and others)" : ")"));
+        good = good && report.empty();
+    }
+    for (auto& [path, doc] : before)
+        content.Replace(path, std::move(doc));
+    return good;
+}
+
 void HotReload::Apply(const std::vector<ContentChange>& changes) {
     for (const ContentChange& c : changes) {
         if (!IsJson(c.path)) continue;
@@ -129,6 +213,7 @@ void HotReload::Apply(const std::vector<ContentChange>& changes) {
     bool good = true;
     for (const std::string& path : waiting_)
         if (!ready_.contains(path)) good = Check(path, lines) && good;
+    if (good) good = CheckPlacings(lines);
     if (!good) {
         for (const std::string& line : lines)
             if (logged_.insert(line).second) Log::Error("Not reloaded: {}", line);

@@ -49,8 +49,9 @@ public:
     bool restartOnChange = true;
 
     // Checks the changed files together with those still waiting from a bad
-    // check. All good: each is swapped into the content and the scene is
-    // restarted (on the next frame start). Any bad: nothing is swapped.
+    // check, and a changed template with the files that place it. All good:
+    // each is swapped into the content and the scene is restarted (on the
+    // next frame start). Any bad: nothing is swapped.
     void Apply(const std::vector<ContentChange>& changes);
     // The problem lines shown over the game ("file: object: field: message",
     // or "file: message" for a file that does not parse); empty while the
@@ -66,6 +67,11 @@ private:
     // False (with `lines` filled) when the file's new version is bad; a good
     // one is kept in `ready_` until the whole batch is good.
     bool Check(const std::string& path, std::vector<std::string>& lines);
+    // The files that place a changed template (a level placing a device,
+    // a device placing another), checked with the ready templates in the
+    // content; put back as they were afterwards. False (with `lines`
+    // filled) when one of them is no longer good.
+    bool CheckPlacings(std::vector<std::string>& lines);
     void Restart();
 
     std::unique_ptr<ContentWatcher> watcher_;

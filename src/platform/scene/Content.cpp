@@ -325,8 +325,17 @@ std::shared_ptr<const Json> Content::ReadAgain(std::string_view path, std::strin
     return fresh;
 }
 
+std::shared_ptr<const Json> Content::Held(std::string_view path) const {
+    auto it = documents_.find(path);
+    return it != documents_.end() ? it->second : nullptr;
+}
+
 void Content::Replace(std::string_view path, std::shared_ptr<const Json> document) {
-    if (!document) return;
+    if (!document) {
+        if (!templates_.contains(path) && !assets_.contains(path))
+            if (auto it = documents_.find(path); it != documents_.end()) documents_.erase(it);
+        return;
+    }
     const std::string file(path);
     documents_.insert_or_assign(file, document);
     if (auto it = templates_.find(path); it != templates_.end())

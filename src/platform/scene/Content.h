@@ -57,7 +57,11 @@ public:
     // Makes `document` this Content's copy of the file: a template loaded
     // from it builds from it from now on, and a loaded data asset reads its
     // fields from it again and is woken again. References to both stay valid.
+    // Null: the copy is let go, so the file is read again when next asked
+    // for (unless a loaded template or asset holds it, which keep theirs).
     void Replace(std::string_view path, std::shared_ptr<const Json> document);
+    // This Content's copy of the file, null if it has not read it.
+    std::shared_ptr<const Json> Held(std::string_view path) const;
     // A data asset read from `document` as LoadAsset reads it, but owned by
     // the caller and not woken (the content check of a changed file). Field
     // problems go to `problems`; null with `error` set when it is no asset.
