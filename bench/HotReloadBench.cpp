@@ -60,6 +60,21 @@ struct CopiedGame {
     }
 };
 
+// Writes `text` to `file` as an editor saves (a temporary file renamed over
+// it), has the hot reload look, and runs frames until the level built from
+// the new content is in the world: the frames it took are added to `frames`.
+void ReloadOnce(CopiedGame& game, const fs::path& file, const std::string& text, int& frames) {
+    std::ofstream(file.string() + ".tmp") << text;
+    fs::rename(file.string() + ".tmp", file);
+    const int before = core::level::LevelsManager::currentLevel()->GetInstanceID();
+    game.hot->Apply(game.hot->watcher().Poll());
+    do {
+        game.runtime->Frame();
+        ++frames;
+    } while (!core::level::LevelsManager::currentLevel() ||
+             core::level::LevelsManager::currentLevel()->GetInstanceID() == before);
+}
+
 void BM_LevelReload(benchmark::State& state) {
     CopiedGame game;
     const fs::path file = game.dir / "content/templates/levels/Level01.json";
@@ -67,20 +82,11 @@ void BM_LevelReload(benchmark::State& state) {
     Json level = Json::parse(in);
     int frames = 0;
     for (auto _ : state) {
-        // A wall moved by a little, saved by rename as an editor saves.
+        // A wall moved by a little.
         for (Json& o : level["objects"])
             if (o["id"] == "wall0")
                 o["position"][0] = o["position"][0].get<float>() == 0 ? 0.25 : 0;
-        std::ofstream(file.string() + ".tmp") << level.dump(1);
-        fs::rename(file.string() + ".tmp", file);
-        const int before = core::level::LevelsManager::currentLevel()->GetInstanceID();
-        game.hot->Apply(game.hot->watcher().Poll());
-        // Frames until the level built from the new file is in the world.
-        do {
-            game.runtime->Frame();
-            ++frames;
-        } while (!core::level::LevelsManager::currentLevel() ||
-                 core::level::LevelsManager::currentLevel()->GetInstanceID() == before);
+        ReloadOnce(game, file, level.dump(1), frames);
         state.PauseTiming();
         // The old level slides away before the next change.
         game.runtime->RunFrames(120);
@@ -95,7 +101,7 @@ void BM_LevelReload(benchmark::State& state) {
 BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond);
 
 // A device's template changed: checked alone, then in every file that
-// places it (the gate: a dozen levels), swapped in, the level restarted.
+// places it (the gate: nine levels), swapped in, the level restarted.
 void BM_DeviceReload(benchmark::State& state) {
     CopiedGame game;
     const fs::path file = game.dir / "content/templates/devices/Gate.json";
@@ -110,19 +116,11 @@ void BM_DeviceReload(benchmark::State& state) {
     }
     int frames = 0;
     for (auto _ : state) {
-        // The gate a little faster or back, saved by rename.
+        // The gate a little faster, or back.
         for (Json& c : gate["objects"][0]["components"])
             if (c.contains("moveSpeed"))
                 c["moveSpeed"] = c["moveSpeed"].get<float>() == 1.25f ? 1.5 : 1.25;
-        std::ofstream(file.string() + ".tmp") << gate.dump(1);
-        fs::rename(file.string() + ".tmp", file);
-        const int before = core::level::LevelsManager::currentLevel()->GetInstanceID();
-        game.hot->Apply(game.hot->watcher().Poll());
-        do {
-            game.runtime->Frame();
-            ++frames;
-        } while (!core::level::LevelsManager::currentLevel() ||
-                 core::level::LevelsManager::currentLevel()->GetInstanceID() == before);
+        ReloadOnce(game, file, gate.dump(1), frames);
         state.PauseTiming();
         game.runtime->RunFrames(120);
         state.ResumeTiming();

@@ -410,6 +410,7 @@ protected:
                               std::filesystem::copy_options::recursive);
     }
     void TearDown() override {
+        player.reset();  // lets go of the runtime's pointer hook first
         runtime.reset();
         platform::StaticState::ResetAll();
     }
@@ -512,12 +513,26 @@ protected:
         return kinds;
     }
 
+    // ShortClimb started, played by these steps (not recorded).
+    SolutionPlayer& PlayInShortClimb(const char* steps) {
+        UseLevel("ShortClimb", kShortClimbInfo, kShortClimbLevel);
+        StartPlay();
+        recorder.Detach();
+        std::vector<std::string> problems;
+        player = std::make_unique<SolutionPlayer>(
+            SolutionPlayer::Parse(platform::Json::parse(steps), problems));
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        player->Attach(*runtime);
+        return *player;
+    }
+
     testing_support::TempDir dir;
     const std::filesystem::path contentDir = dir.path() / "content";
     platform::Log::Capture log;
     std::unique_ptr<platform::Runtime> runtime;
     std::unique_ptr<platform::ScriptedPointer> script;
     SolutionRecorder recorder;
+    std::unique_ptr<SolutionPlayer> player;
 };
 
 TEST_F(RecordedPlayTest, AScriptedWinIsRecordedAndItsStepsReplayToTheSameWin) {
@@ -558,17 +573,9 @@ TEST_F(RecordedPlayTest, AScriptedWinIsRecordedAndItsStepsReplayToTheSameWin) {
 // The recorder writes a hold as a wait between drag and release: the replay
 // must keep the pointer down, where it was, through it.
 TEST_F(RecordedPlayTest, SolutionPlayerKeepsThePointerPressedInPlaceThroughAWait) {
-    UseLevel("ShortClimb", kShortClimbInfo, kShortClimbLevel);
-    StartPlay();
-    recorder.Detach();
-    std::vector<std::string> problems;
-    SolutionPlayer player(SolutionPlayer::Parse(
-        platform::Json::parse(
-            R"({"steps": [{"press": 3}, {"drag": [-1.5, -2.5], "seconds": 0.3}, {"wait": 0.5},
-                          {"release": true}]})"),
-        problems));
-    ASSERT_TRUE(problems.empty());
-    player.Attach(*runtime);
+    SolutionPlayer& player = PlayInShortClimb(
+        R"({"steps": [{"press": 3}, {"drag": [-1.5, -2.5], "seconds": 0.3}, {"wait": 0.5},
+                      {"release": true}]})");
     ASSERT_TRUE(runtime->RunUntil([&] { return player.stepIndex() == 2; }, 600));
     const Vector2 held = platform::Pointer::position();
     int frames = 0;
@@ -589,17 +596,9 @@ TEST_F(RecordedPlayTest, SolutionPlayerKeepsThePointerPressedInPlaceThroughAWait
 // them already over): the lift is fed first, for a frame, or the game would
 // never let go of the first ball and would drag it on as the second.
 TEST_F(RecordedPlayTest, SolutionPlayerShowsALiftBeforeAPressThatFollowsAtOnce) {
-    UseLevel("ShortClimb", kShortClimbInfo, kShortClimbLevel);
-    StartPlay();
-    recorder.Detach();
-    std::vector<std::string> problems;
-    SolutionPlayer player(SolutionPlayer::Parse(
-        platform::Json::parse(
-            R"({"steps": [{"press": 3}, {"drag": [-1.0, -2.6], "seconds": 0.3}, {"release": true},
-                          {"press": 0}, {"drag": [-1.2, -2.6], "seconds": 0.3}]})"),
-        problems));
-    ASSERT_TRUE(problems.empty());
-    player.Attach(*runtime);
+    SolutionPlayer& player = PlayInShortClimb(
+        R"({"steps": [{"press": 3}, {"drag": [-1.0, -2.6], "seconds": 0.3}, {"release": true},
+                      {"press": 0}, {"drag": [-1.2, -2.6], "seconds": 0.3}]})");
     const auto& balls = PlayerData::gameCore->balls();
     std::string held;  // one letter a frame: the ball the game drags, '-' when it drags none
     for (int frame = 0; frame < 120 && !player.finished(); ++frame) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <set>
 
 #include "platform/app/Runtime.h"
@@ -37,34 +36,17 @@ bool IsTemplate(const std::string& path) {
     return path.starts_with("templates/") && IsJson(path);
 }
 
-// The document places one of `templates` somewhere in its objects.
-bool Places(const Json& j, const std::set<std::string>& templates) {
+// Every template the document places, anywhere in its objects.
+void Placed(const Json& j, std::set<std::string>& templates) {
     if (j.is_object()) {
-        if (auto t = j.find("template"); t != j.end() && t->is_string() &&
-                                         templates.contains(t->get<std::string>()))
-            return true;
+        if (auto t = j.find("template"); t != j.end() && t->is_string())
+            templates.insert(t->get<std::string>());
         for (const Json& v : j)
-            if (Places(v, templates)) return true;
+            Placed(v, templates);
     } else if (j.is_array()) {
         for (const Json& v : j)
-            if (Places(v, templates)) return true;
+            Placed(v, templates);
     }
-    return false;
-}
-
-// Every file that is built as a tree: templates and scenes.
-std::vector<std::string> TreeFiles(const std::filesystem::path& root) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> files;
-    for (const char* folder : {"templates", "scenes"}) {
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end;
-             it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".json")
-                files.push_back(fs::relative(it->path(), root).generic_string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 std::string Line(const ContentProblem& p) {
@@ -147,20 +129,37 @@ bool HotReload::CheckPlacings(std::vector<std::string>& lines) {
     if (changed.empty()) return true;
     // Those that place a changed template, and those that place them, on.
     // A file waiting to be swapped in is looked at in its new version.
-    const auto version = [&](const std::string& file) -> const Json* {
-        if (auto r = ready_.find(file); r != ready_.end()) return r->second.get();
+    const auto version = [&](const std::string& file) -> std::shared_ptr<const Json> {
+        if (auto r = ready_.find(file); r != ready_.end()) return r->second;
         std::string error;
-        return content.Document(file, error);
+        return content.SharedDocument(file, error);
+    };
+    // What each file places, looked at again only when its document is new.
+    const auto places = [&](const std::string& file) -> const std::set<std::string>& {
+        std::shared_ptr<const Json> doc = version(file);
+        Placings& p = placings_[file];
+        if (p.document != doc) {
+            p.document = std::move(doc);
+            p.templates.clear();
+            if (p.document) Placed(*p.document, p.templates);
+        }
+        return p.templates;
     };
     std::vector<std::string> placing;
     std::set<std::string> placed = changed;
-    const std::vector<std::string> files = TreeFiles(content.root());
+    // The files built as trees, as the watcher last saw the folder.
+    std::vector<std::string> files;
+    for (const char* folder : {"templates/", "scenes/"})
+        for (std::string& file : watcher_->FilesUnder(folder))
+            if (IsJson(file)) files.push_back(std::move(file));
     for (bool found = true; found;) {
         found = false;
         for (const std::string& file : files) {
             if (placed.contains(file)) continue;
-            const Json* doc = version(file);
-            if (!doc || !Places(*doc, placed)) continue;
+            const std::set<std::string>& uses = places(file);
+            if (std::none_of(uses.begin(), uses.end(),
+                             [&](const std::string& t) { return placed.contains(t); }))
+                continue;
             placing.push_back(file);
             placed.insert(file);
             found = true;
@@ -174,7 +173,7 @@ bool HotReload::CheckPlacings(std::vector<std::string>& lines) {
     }
     bool good = true;
     for (const std::string& file : placing) {
-        const Json* doc = version(file);
+        const std::shared_ptr<const Json> doc = version(file);
         if (!doc) continue;
         const ValidationReport report = ValidateDocument(content, World::Get(), file, *doc);
         for (const ContentProblem& p : report.problems())

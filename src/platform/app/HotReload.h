@@ -80,6 +80,12 @@ private:
     std::map<std::string, std::shared_ptr<const Json>> ready_;
     std::vector<std::string> problems_;
     std::set<std::string> logged_;  // lines already written to the log
+    // The templates each tree file places, as of the document it was read from.
+    struct Placings {
+        std::shared_ptr<const Json> document;
+        std::set<std::string> templates;
+    };
+    std::map<std::string, Placings> placings_;
     int restarts_ = 0;
 };
 

@@ -102,6 +102,14 @@ std::vector<ContentChange> ContentWatcher::Poll() {
     return changes;
 }
 
+std::vector<std::string> ContentWatcher::FilesUnder(std::string_view folder) const {
+    std::vector<std::string> files;
+    for (const auto& [path, stamp] : known_)
+        if (path.starts_with(folder)) files.push_back(path);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::vector<ContentChange> ContentWatcher::PollEvery(double now, double intervalSeconds) {
     if (lastPoll_ >= 0 && now - lastPoll_ < intervalSeconds) return {};
     lastPoll_ = now;

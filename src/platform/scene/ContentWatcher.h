@@ -49,6 +49,8 @@ public:
 
     // Files watched after the last look.
     size_t fileCount() const { return known_.size(); }
+    // The files under `folder` ("templates/") seen at the last look, sorted.
+    std::vector<std::string> FilesUnder(std::string_view folder) const;
 
 private:
     struct Stamp {
