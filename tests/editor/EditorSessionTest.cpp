@@ -228,26 +228,38 @@ protected:
     }
 };
 
+// The catalogue's levels by name, in its order.
+std::vector<std::string> CatalogueLevels() {
+    std::ifstream in(std::string(GLOOP_TEST_CONTENT_DIR) + "/assets/LoaderManager.json");
+    const platform::Json loader = platform::Json::parse(in);
+    std::vector<std::string> names;
+    for (const platform::Json& entry : loader.at("_levels"))
+        names.push_back(
+            std::filesystem::path(entry.at("asset").get<std::string>()).stem().string());
+    return names;
+}
+
 // A person's play-test, here the shipped solution's moves driving the
 // pointer, recorded to the win in the editor, saved in the level's place,
 // and played back by verify-levels to the same win: for every level of the
 // catalogue, so that whatever a level asks of the player's hand (holds, a
 // release in the last frame of a move, the hands' balls, the tallest view,
 // the physics steps' phase) comes back the way it was played.
-TEST_F(EditorRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
+class EveryLevelRecordTest : public EditorRecordTest,
+                             public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(EveryLevelRecordTest, APlayTestRecordedToTheWinIsSavedAsTheLevelsSolution) {
     namespace fs = std::filesystem;
     fs::copy(GLOOP_TEST_CONTENT_DIR, content.path(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ifstream in(std::string(GLOOP_TEST_CONTENT_DIR) + "/assets/LoaderManager.json");
-    const platform::Json loader = platform::Json::parse(in);
-    int index = 0;
-    for (const platform::Json& entry : loader.at("_levels")) {
-        const std::string name = fs::path(entry.at("asset").get<std::string>()).stem().string();
-        SCOPED_TRACE(name);
-        RecordAndReplay(name, index++);
-    }
-    EXPECT_GE(index, 40);
+    RecordAndReplay(CatalogueLevels().at(GetParam()), static_cast<int>(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryLevelRecordTest,
+                         ::testing::Range<size_t>(0, CatalogueLevels().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return CatalogueLevels().at(info.param);
+                         });
 
 }  // namespace
 

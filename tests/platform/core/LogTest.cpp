@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -69,11 +70,16 @@ TEST_F(LogTest, TheFileTimeIsNowInUtc) {
     const std::string saved = savedTz ? savedTz : "";
     ::setenv("TZ", "XST-9", 1);
     ::tzset();
-    const std::time_t before = std::time(nullptr);
+    // The clock the log reads: time() is the kernel's coarse clock, which
+    // can still show the last second for a few milliseconds.
+    const auto now = [] {
+        return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    };
+    const std::time_t before = now();
     Log::SetFile(file);
     Log::Info("now");
     Log::SetFile("");
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = now();
     if (savedTz) {
         ::setenv("TZ", saved.c_str(), 1);
     } else {
