@@ -22,6 +22,7 @@ using editor::EditorInput;
 using editor::EditorSession;
 using editor::LevelDocument;
 using editor::OrderedJson;
+using testing_support::Lines;
 using platform::Vector2;
 
 class EditorSessionTest : public testing_support::RuntimeTest {
@@ -260,18 +261,6 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryLevelRecordTest,
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              return CatalogueLevels().at(info.param);
                          });
-
-}  // namespace
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 TEST_F(EditorRecordTest, SavingAMovedWallChangesOnlyItsPositionLine) {
     namespace fs = std::filesystem;

@@ -24,14 +24,7 @@ namespace fs = std::filesystem;
 using editor::EditorSession;
 using editor::LevelDocument;
 using editor::OrderedJson;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using testing_support::Lines;
 
 class EditorWalkthroughTest : public testing_support::RuntimeTest {
 protected:

@@ -38,6 +38,14 @@ std::string TempDir::Read(const std::string& relative) const {
 
 bool TempDir::Exists(const std::string& relative) const { return fs::exists(path_ / relative); }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
 std::string MinimalProjectJson() {
     return R"({
   "layers": ["Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "Walls", "Balls", "Body",

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
@@ -35,6 +36,9 @@ private:
 
 // The project settings every test content folder starts with.
 std::string MinimalProjectJson();
+
+// The text's lines, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 // A bare ball on the Balls layer for device tests: a BallMover with its
 // collider (radius 0.1) and rigid body, nothing drawn.
